@@ -1,0 +1,47 @@
+// The platform interface: what a backend (a window, or a headless run) gives the kit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+
+namespace rvx {
+
+constexpr int ScreenWidth = 320;
+constexpr int ScreenHeight = 200;
+constexpr int ScreenBytes = ScreenWidth * ScreenHeight;
+
+// 256 entries of red, green, blue, each 0-63 (the VGA DAC's 6-bit components).
+using Palette = std::array<std::uint8_t, 768>;
+
+// The 70.086 Hz refresh of the 320x200 VGA mode: the game's only clock.
+constexpr double RetraceHz = 70.086;
+
+// A loop that reads keys begins each of its passes with one of these.
+enum class Scene { title, menu, options, levels, play, help, credits, farewell, keyTest };
+
+const char* sceneName(Scene scene);
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Layer 0 (320x200 palette indexes) and the display palette. The pointers stay valid for the
+    // whole run: a backend may keep them and read them again later.
+    virtual void present(const std::uint8_t* layer0, const Palette& palette) = 0;
+    // The 80x25 text screen that follows the graphics mode at the end of the program.
+    virtual void presentText(const TextScreen& screen) = 0;
+    // Brings the key table up to date; a closed window ends the program (ProgramEnd).
+    virtual void pumpEvents(KeyTable& keys) = 0;
+    // Monotonic seconds.
+    virtual double now() = 0;
+    virtual void sleepUntil(double t) = 0;
+    // Seconds since midnight.
+    virtual double timeOfDay() = 0;
+    // A loop that reads keys begins a pass; the backend may change keys here (a script does).
+    virtual void pass(Scene scene, KeyTable& keys) = 0;
+};
+
+}  // namespace rvx
