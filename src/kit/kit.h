@@ -100,6 +100,10 @@ public:
     void beginPass(Scene scene);
 
     TextConsole& console() { return console_; }
+    // The text console's keyboard: the next typed character (Enter 13), or 0 when none waits.
+    int consoleKey();
+    // Shows the last picture or text screen, then ends the program.
+    [[noreturn]] void endProgram(int exitCode);
     Random& random() { return random_; }
     // A uniform number in [0, 1).
     double rnd() { return random_.next(); }

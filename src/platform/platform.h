@@ -33,14 +33,17 @@ public:
     virtual void present(const std::uint8_t* layer0, const Palette& palette) = 0;
     // The 80x25 text screen that follows the graphics mode at the end of the program.
     virtual void presentText(const TextScreen& screen) = 0;
-    // Brings the key table up to date; a closed window ends the program (ProgramEnd).
-    virtual void pumpEvents(KeyTable& keys) = 0;
+    // Keeps a window responsive during waits; a closed window ends the program (ProgramEnd).
+    // Key changes reach the key table only in pass(), so a run is a function of what each pass
+    // saw, and a recording replays exactly.
+    virtual void pumpEvents() = 0;
     // Monotonic seconds.
     virtual double now() = 0;
     virtual void sleepUntil(double t) = 0;
     // Seconds since midnight.
     virtual double timeOfDay() = 0;
-    // A loop that reads keys begins a pass; the backend may change keys here (a script does).
+    // A loop that reads keys begins a pass: the backend brings the key table up to date (the
+    // window from its events, a headless run from its script) and may take captures.
     virtual void pass(Scene scene, KeyTable& keys) = 0;
 };
 
