@@ -1,0 +1,90 @@
+#include "platform/headless/script.h"
+
+#include <gtest/gtest.h>
+
+namespace rvx {
+namespace {
+
+TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
+    ScriptParse parse = parseScript(
+        "# a comment line\n"
+        "until menu\n"
+        "\n"
+        "wait 3   # trailing comment\r\n"
+        "down lshift\n"
+        "up 42\n"
+        "press enter\n"
+        "clock 3600.5\n"
+        "shot a.png\n"
+        "dump b.bin\n"
+        "state c.json\n"
+        "console d.txt\n"
+        "end\n");
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    ASSERT_EQ(parse.commands.size(), 11u);
+    EXPECT_EQ(parse.commands[0].op, ScriptOp::until);
+    EXPECT_EQ(parse.commands[0].scene, Scene::menu);
+    EXPECT_EQ(parse.commands[1].count, 3);
+    EXPECT_EQ(parse.commands[1].line, 4);
+    EXPECT_EQ(parse.commands[2].key, 42);
+    EXPECT_EQ(parse.commands[3].key, 42);
+    EXPECT_EQ(parse.commands[4].key, 28);
+    EXPECT_DOUBLE_EQ(parse.commands[5].seconds, 3600.5);
+    EXPECT_EQ(parse.commands[8].file, "c.json");
+    EXPECT_EQ(parse.commands[10].op, ScriptOp::end);
+}
+
+TEST(Script, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\njump 3\n", "line 2: unknown command 'jump'"},
+        {"wait -1\n", "line 1: wait needs a count of 0 or more, not '-1'"},
+        {"wait x\n", "line 1: wait needs a count of 0 or more, not 'x'"},
+        {"\n\npress banana\n", "line 3: unknown key 'banana'"},
+        {"down 128\n", "line 1: unknown key '128'"},
+        {"until lobby\n", "line 1: unknown scene 'lobby'"},
+        {"shot\n", "line 1: 'shot' takes one argument"},
+        {"end now\n", "line 1: 'end' takes no argument"},
+        {"clock noon\n", "line 1: clock needs seconds since midnight, not 'noon'"},
+    };
+    for (const Case& c : cases) {
+        ScriptParse parse = parseScript(c.text);
+        EXPECT_EQ(parse.error, c.error) << c.text;
+    }
+}
+
+TEST(Keys, NamesAndScancodesAgree) {
+    for (const char* name : {"esc", "enter", "tab", "space", "lshift", "rshift", "up", "down", "left", "right",
+                             "f1", "f10", "f12", "a", "z", "0", "9"}) {
+        auto code = scancodeFromName(name);
+        ASSERT_TRUE(code) << name;
+        EXPECT_EQ(nameOfScancode(*code), name);
+    }
+    EXPECT_EQ(*scancodeFromName("esc"), 1);
+    EXPECT_EQ(*scancodeFromName("a"), 30);
+    EXPECT_EQ(*scancodeFromName("up"), 72);
+    EXPECT_EQ(*scancodeFromName("f10"), 68);
+    EXPECT_EQ(*scancodeFromName("99"), 99);
+    EXPECT_EQ(nameOfScancode(99), "99");
+}
+
+TEST(Keys, TypedCharactersOnlyWhileCollectingAndOnlyOnTheWayDown) {
+    KeyTable keys;
+    keys.set(28, true);
+    keys.set(28, false);
+    EXPECT_TRUE(keys.typed.empty());
+    keys.collectTyped = true;
+    keys.set(28, true);
+    keys.set(28, true);  // still held: no second character
+    keys.set(30, true);
+    keys.set(42, true);  // shift types nothing
+    ASSERT_EQ(keys.typed.size(), 2u);
+    EXPECT_EQ(keys.typed[0], 13);
+    EXPECT_EQ(keys.typed[1], 'a');
+}
+
+}  // namespace
+}  // namespace rvx
