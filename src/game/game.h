@@ -90,6 +90,7 @@ struct ViewState {
 
 struct Resources {
     std::array<SpriteBuffer, 20> tileSprites;
+    SpriteBuffer unknownTileSprite;  // drawn for tile numbers 20-255, which have no picture
     SpriteBuffer goalSprite;
     std::array<SpriteBuffer, 2> homeSprites;
     SpriteBuffer loadingStamp;

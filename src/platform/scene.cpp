@@ -12,6 +12,7 @@ const char* sceneName(Scene scene) {
         case Scene::help: return "help";
         case Scene::credits: return "credits";
         case Scene::farewell: return "farewell";
+        case Scene::notice: return "notice";
         case Scene::keyTest: return "keytest";
     }
     return "?";

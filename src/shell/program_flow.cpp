@@ -1,10 +1,41 @@
 #include "shell/program_flow.h"
 
-#include "shell/key_test.h"
+#include "frontend/main_menu.h"
+#include "levels/world_build.h"
+#include "match/play_loop.h"
+#include "shell/startup.h"
+#include "view/screen_wipe.h"
 
 namespace rvx {
+namespace {
 
-// Until the start-up and the top-level cycle are written, the program opens on the key test.
-void runGame(Game& game) { runKeyTest(game.kit); }
+// A level without one empty cell has no place to start a helicopter on: say so, then back to the menu.
+void refuseLevel(Game& game) {
+    Kit& kit = game.kit;
+    kit.clearLayer(0);
+    kit.printText(0, "This level has no empty place to start", -32768, 88, 12);
+    kit.printText(0, "Press Enter", -32768, 104, 15);
+    kit.waitKey(scancode::enter, Scene::notice);
+}
+
+}  // namespace
+
+void runGame(Game& game) {
+    startUp(game);
+    for (;;) {
+        screenWipe(game.kit);
+        runMainMenu(game);
+        screenWipe(game.kit);
+        if (game.frontEnd.menuResult == 0) {
+            if (!buildWorld(game)) {
+                refuseLevel(game);
+                continue;
+            }
+            // Nothing in the build reads it, so setting it once the level is accepted is the same.
+            game.match.lastAmmoSlot = 2 * game.frontEnd.settings.maxAmmo + 1;
+        }
+        runPlayLoop(game);
+    }
+}
 
 }  // namespace rvx
