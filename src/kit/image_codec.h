@@ -8,6 +8,13 @@
 
 namespace rvx {
 
+// The largest picture the decoders accept, so a damaged header cannot make us allocate gigabytes.
+constexpr int MaxImageSide = 16384;
+constexpr long long MaxImagePixels = 64LL << 20;
+
+// True for a picture of at least 1x1 within the limits above.
+bool imageSizeAllowed(long long width, long long height);
+
 // Components as the files hold them, 8 bits each.
 using FilePalette = std::array<std::uint8_t, 768>;
 
@@ -24,6 +31,8 @@ bool decodeBmp(std::span<const std::uint8_t> file, IndexedImage& image);
 // Either of the two, told apart by their first bytes.
 bool decodeImage(std::span<const std::uint8_t> file, IndexedImage& image);
 
+// Both encoders give an empty vector for an image of no pixels, over the size limits, or whose
+// pixels do not number width x height.
 // PCX version 5, run-length encoded, one 8-bit plane, the 256-colour palette after marker 12.
 std::vector<std::uint8_t> encodePcx(const IndexedImage& image);
 // Uncompressed 8-bit BMP, rows bottom-up, a 256-entry palette.

@@ -1,0 +1,71 @@
+// Kit::loadImage: a PCX or BMP file's pixels into a layer and its palette into a palette string.
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <vector>
+
+#include "kit/image_codec.h"
+#include "kit/kit.h"
+
+namespace rvx {
+
+namespace {
+
+// Well above the largest file a picture within the size limits can need, so a huge stray file
+// is turned down instead of read into memory.
+constexpr std::size_t MaxImageFileBytes = std::size_t{4} * MaxImagePixels;
+
+bool readWholeFile(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::vector<char> chunk(1 << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (bytes.size() + got > MaxImageFileBytes) {
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    return !in.bad();
+}
+
+}  // namespace
+
+int Kit::loadImage(int layerIndex, int x, int y, const std::string& fileName, Palette& palette,
+                   int& width, int& height) {
+    std::vector<std::uint8_t> file;
+    IndexedImage image;
+    if (!readWholeFile(fileName, file) || !decodeImage(file, image)) {
+        return 0;
+    }
+
+    // Only the part of the picture that falls inside the layer is copied; 64-bit sums because
+    // the corner may be anywhere.
+    Layer& target = layer(layerIndex);
+    const long long left = x;
+    const long long top = y;
+    const long long firstColumn = std::max(0LL, -left);
+    const long long endColumn = std::min<long long>(image.width, ScreenWidth - left);
+    const long long firstRow = std::max(0LL, -top);
+    const long long endRow = std::min<long long>(image.height, ScreenHeight - top);
+    if (firstColumn < endColumn) {
+        for (long long row = firstRow; row < endRow; ++row) {
+            const auto source = image.pixels.begin() + (row * image.width + firstColumn);
+            const auto destination =
+                target.begin() + ((top + row) * ScreenWidth + left + firstColumn);
+            std::copy_n(source, endColumn - firstColumn, destination);
+        }
+    }
+
+    // The files hold 8-bit components; the display takes 6.
+    std::transform(
+        image.palette.begin(), image.palette.end(), palette.begin(),
+        [](std::uint8_t component) { return static_cast<std::uint8_t>(component >> 2); });
+    width = image.width;
+    height = image.height;
+    return -1;
+}
+
+}  // namespace rvx
