@@ -1,0 +1,28 @@
+#include "platform/sdl/key_staging.h"
+
+namespace rvx {
+
+void KeyStaging::change(int code, bool down) {
+    if (code <= 0 || code >= KeyCount) return;
+    if (down) {
+        ++downCount_[code];
+        wentDown_[code] = true;
+    } else if (downCount_[code] > 0) {
+        --downCount_[code];
+    }
+}
+
+void KeyStaging::releaseAll() { downCount_.fill(0); }
+
+void KeyStaging::applyTo(KeyTable& keys) {
+    for (int code = 0; code < KeyCount; ++code) {
+        const bool held = downCount_[code] > 0 || wentDown_[code];
+        wentDown_[code] = false;
+        // Only real changes reach the table, as a keyboard interrupt would only report those.
+        if (held == applied_[code]) continue;
+        keys.set(code, held);
+        applied_[code] = held;
+    }
+}
+
+}  // namespace rvx
