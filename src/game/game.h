@@ -84,8 +84,14 @@ struct FrontEndState {
     std::array<BackdropObject, 21> backdropObjects{};
 };
 
+// The world pixel at a view's top-left corner.
+struct Camera {
+    int camX = 0, camY = 0;
+};
+
 struct ViewState {
     int rotorToggle = 0;
+    std::array<Camera, 2> cameras{};  // this frame's, player 1's first; set in its camera step
 };
 
 struct Resources {
