@@ -75,12 +75,30 @@ struct BackdropObject {
     int x = 0, speed = 0, baseY = 0, look = 0, angle = 0, angleStep = 0;
 };
 
+// Once per press on the menu screens: the action is due in the first pass that sees the key held.
+struct KeyLatch {
+    bool set = false;
+    // keyState is the pass's one reading of keyDown (-1 held, 0 not).
+    bool pressed(int keyState) {
+        if (!keyState) {
+            set = false;
+            return false;
+        }
+        if (set) return false;
+        set = true;
+        return true;
+    }
+};
+
 struct FrontEndState {
     Settings settings;
     int gameMode = 0;
     int menuCursor = 0;
     int menuResult = 0;
     int menuAngle = 1;
+    // Up and Down are shared with the level selection, so one press never acts on both screens.
+    KeyLatch upLatch, downLatch, leftLatch, rightLatch;
+    std::array<KeyLatch, 6> optionLatches{};  // keys 1 to 5, then S
     std::array<BackdropObject, 21> backdropObjects{};
 };
 

@@ -1,0 +1,13 @@
+// The bobbing of the menu items and the backdrop helicopters: a row on a sine wave of 40 pixels.
+#pragma once
+
+#include <cmath>
+
+namespace rvx {
+
+// base + 40 x sine, worked in single precision as the sine table is, rounded halves to even.
+inline int waveRow(int base, float sine) {
+    return static_cast<int>(std::nearbyint(static_cast<float>(base) + 40.0f * sine));
+}
+
+}  // namespace rvx
