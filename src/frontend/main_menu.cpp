@@ -1,32 +1,78 @@
 #include "frontend/main_menu.h"
 
-namespace rvx {
+#include "frontend/credits.h"
+#include "frontend/level_selection.h"
+#include "frontend/menu_frame.h"
+#include "frontend/options_screen.h"
+#include "frontend/sine_wave.h"
 
-// A stand-in until the front end is written: "New Game" and "Return to game" over the menu
-// picture, Up and Down once per press, Enter chooses, Escape ends the program.
+namespace rvx {
+namespace {
+
+constexpr int CentreText = -32768;
+constexpr int ItemCount = 5;
+constexpr const char* menuItems[ItemCount] = {"New Game", "Return to game", "Options", "Select level", "Quit"};
+enum MenuItem { newGame, returnToGame, options, selectLevel, quit };
+constexpr const char* gameModeNames[] = {"Deathmatch", "Chase", "Race", "Capture the flag"};
+
+// The arrows, once per press: the highlight stops at the ends, the game mode wraps around.
+void moveByArrows(Game& game) {
+    Kit& kit = game.kit;
+    FrontEndState& fe = game.frontEnd;
+    if (fe.upLatch.pressed(kit.keyDown(scancode::up))) --fe.menuCursor;
+    if (fe.downLatch.pressed(kit.keyDown(scancode::down))) ++fe.menuCursor;
+    if (fe.leftLatch.pressed(kit.keyDown(scancode::left))) --fe.gameMode;
+    if (fe.rightLatch.pressed(kit.keyDown(scancode::right))) ++fe.gameMode;
+    if (fe.menuCursor < 0) fe.menuCursor = 0;
+    if (fe.menuCursor > ItemCount - 1) fe.menuCursor = ItemCount - 1;
+    if (fe.gameMode < 0) fe.gameMode = 3;
+    if (fe.gameMode > 3) fe.gameMode = 0;
+}
+
+// The items bob on one sine wave, each 7 degrees ahead of the one above it.
+void drawItems(Game& game, int itemAngle) {
+    const FrontEndState& fe = game.frontEnd;
+    for (int i = 0; i < ItemCount; ++i) {
+        itemAngle = (itemAngle + 7) % 360;
+        const int y = waveRow(56 + 16 * i, game.resources.sineTable[itemAngle]);
+        game.kit.printText(1, menuItems[i], CentreText, y, i == fe.menuCursor ? 15 : 10);
+    }
+    game.kit.printText(1, gameModeNames[fe.gameMode], CentreText, 191, 9);
+}
+
+}  // namespace
+
 void runMainMenu(Game& game) {
     Kit& kit = game.kit;
     FrontEndState& fe = game.frontEnd;
-    static const char* const items[] = {"New Game", "Return to game"};
-    bool upLatch = true, downLatch = true;  // a key held on entry needs a release first
     for (;;) {
         kit.beginPass(Scene::menu);
         kit.copyLayer(7, 1);
-        kit.printText(1, "Main Menu", -32768, 0, 12);
-        bool up = kit.keyDown(scancode::up) != 0, down = kit.keyDown(scancode::down) != 0;
-        if (up && !upLatch) fe.menuCursor = 0;
-        if (down && !downLatch) fe.menuCursor = 1;
-        upLatch = up;
-        downLatch = down;
-        if (fe.menuCursor < 0 || fe.menuCursor > 1) fe.menuCursor = 0;
+        fe.menuAngle = (fe.menuAngle + 6) % 360;
+        kit.printText(1, "Main Menu", CentreText, 0, 12);
+        moveByArrows(game);
+        // Enter acts while held, so a press that is still down when the menu opens acts at once.
         if (kit.keyDown(scancode::enter)) {
-            fe.menuResult = fe.menuCursor;
-            return;
+            switch (fe.menuCursor) {
+                case newGame:
+                case returnToGame:
+                    fe.menuResult = fe.menuCursor;
+                    return;
+                case options:
+                    waitEnterRelease(game, Scene::menu);
+                    runOptionsScreen(game);
+                    break;
+                case selectLevel:
+                    waitEnterRelease(game, Scene::menu);
+                    runLevelSelection(game);
+                    break;
+                case quit:
+                    runCreditsAndExit(kit);
+            }
         }
-        for (int i = 0; i < 2; ++i) kit.printText(1, items[i], -32768, 72 + 16 * i, i == fe.menuCursor ? 15 : 10);
-        if (fe.settings.waitVBlank) kit.waitRetrace(fe.settings.vblankCount);
-        kit.copyLayer(1, 0);
-        if (kit.keyDown(scancode::escape)) kit.endProgram(0);
+        drawItems(game, fe.menuAngle);
+        finishMenuFrame(game);
+        if (kit.keyDown(scancode::escape)) runCreditsAndExit(kit);
     }
 }
 

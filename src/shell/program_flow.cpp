@@ -1,5 +1,6 @@
 #include "shell/program_flow.h"
 
+#include "frontend/backdrop.h"
 #include "frontend/main_menu.h"
 #include "levels/world_build.h"
 #include "match/play_loop.h"
@@ -23,6 +24,7 @@ void refuseLevel(Game& game) {
 void runGame(Game& game) {
     startUp(game);
     for (;;) {
+        resetBackdrop(game);
         screenWipe(game.kit);
         runMainMenu(game);
         screenWipe(game.kit);
