@@ -56,7 +56,8 @@ public:
         const float v = static_cast<float>(y) / Height * 2;
         // The borders wave across, with noise that wraps both ways so that the repeat joins.
         const float wave = fractalNoise(u, v, 3, 0.55f, 5, CellsX, 2) * 7.0f;
-        const float wy = std::fmod(static_cast<float>(y) + wave + Height, static_cast<float>(Height));
+        // Shifted so that no band border runs along the picture's edge, where the repeat joins.
+        const float wy = std::fmod(static_cast<float>(y) + wave + Height + BandShift, static_cast<float>(Height));
         int band = 0;
         while (band + 1 < BandCount && wy >= tops_[static_cast<std::size_t>(band + 1)]) {
             ++band;
@@ -97,6 +98,7 @@ public:
 
 private:
     static constexpr int BandCount = 9;
+    static constexpr float BandShift = 11;
     static constexpr int CracksPerBand = 5;
     std::array<std::array<float, CracksPerBand>, BandCount> cracks_{};
     std::array<float, BandCount + 1> tops_{};

@@ -72,8 +72,10 @@ IndexedImage makeMenuPicture() {
             canvas.at(x, y) = canvas.at(x, y) + Rgb{2.5f, 1.5f, 4.5f} * veil;
         }
     }
-    paintStars(canvas, 140, 26, 165, 505);
-    paintMoon(canvas, 272, 42, 17);
+    // Faint stars everywhere; the few bright ones only beside the texts.
+    paintStars(canvas, 110, 12, 165, 505);
+    paintStars(canvas, 60, 30, 165, 515, [](int x, int y) { return x < 44 || x > 276 || y > 170; });
+    paintMoon(canvas, 292, 34, 16);
     paintMesas(canvas, mesaSkyline(Width, 176, 10, 30, 606), {6, 3, 10}, {12, 6, 14}, 0.8f);
     paintMesas(canvas, mesaSkyline(Width, 196, 6, 22, 707), {2, 1, 4}, {7, 3, 9}, 0.2f);
     // Darker towards the corners, so the eye stays on the middle.

@@ -69,13 +69,17 @@ std::vector<float> mesaSkyline(int width, float baseline, float minHeight, float
     return top;
 }
 
-void paintStars(RgbCanvas& canvas, int count, float maxBrightness, float bottom, std::uint32_t seed) {
+void paintStars(RgbCanvas& canvas, int count, float maxBrightness, float bottom, std::uint32_t seed,
+                const std::function<bool(int, int)>& allowed) {
     Scatter scatter(seed);
     for (int i = 0; i < count; ++i) {
         const int x = scatter.below(canvas.width());
         const int y = scatter.below(std::max(1, static_cast<int>(bottom)));
         // Most stars are faint; a few bright ones.
         const float b = maxBrightness * std::pow(scatter.unit(), 2.5f) * (1 - static_cast<float>(y) / bottom * 0.6f);
+        if (allowed && !allowed(x, y)) {
+            continue;
+        }
         const Rgb colour{b * 0.9f, b * 0.9f, b};
         const Rgb base = canvas.at(x, y);
         canvas.at(x, y) = clamped(base + colour);
