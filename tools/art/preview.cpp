@@ -1,6 +1,11 @@
 // Turning palette pictures into RGB previews.
 #include "art/preview.h"
 
+#include <png.h>
+
+#include <cstdio>
+#include <map>
+
 #include "kit/font.h"
 #include "platform/png_file.h"
 
@@ -86,8 +91,59 @@ RgbImage cropped(const RgbImage& image, int x, int y, int width, int height) {
     return out;
 }
 
+namespace {
+
+// libpng reports errors by a long jump back here; nothing set after the jump point is read later.
+bool writePaletteRows(png_structp png, png_infop info, FILE* file, const RgbImage& image,
+                      const std::vector<png_color>& colours, const std::vector<std::uint8_t>& indexes) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, indexes.data() + static_cast<std::size_t>(y) * image.width);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// Previews hold few colours, so a palette PNG is a fraction of the size of an RGB one.
+bool writePalettePng(const std::string& path, const RgbImage& image) {
+    std::map<std::uint32_t, std::uint8_t> indexOf;
+    std::vector<png_color> colours;
+    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const std::uint32_t key = image.rgb[3 * i] << 16 | image.rgb[3 * i + 1] << 8 | image.rgb[3 * i + 2];
+        auto found = indexOf.find(key);
+        if (found == indexOf.end()) {
+            if (colours.size() == 256) {
+                return false;
+            }
+            found = indexOf.emplace(key, static_cast<std::uint8_t>(colours.size())).first;
+            colours.push_back({image.rgb[3 * i], image.rgb[3 * i + 1], image.rgb[3 * i + 2]});
+        }
+        indexes[i] = found->second;
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    const bool written = info != nullptr && writePaletteRows(png, info, file, image, colours, indexes);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
 bool savePng(const std::string& path, const RgbImage& image) {
-    return writePng(path, image.width, image.height, image.rgb);
+    return writePalettePng(path, image) || writePng(path, image.width, image.height, image.rgb);
 }
 
 std::array<Colour6, 256> paletteOf(const FilePalette& palette) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int Width = 320, Height = 200;
 constexpr float Horizon = 158;
-constexpr float SunX = 160, SunY = 150, SunRadius = 44;
+constexpr float SunX = 160, SunY = 140, SunRadius = 54;
 
 Field emptyField() { return Field(Width, Height); }
 
@@ -37,13 +37,11 @@ void paintSun(RgbCanvas& canvas) {
                 continue;
             }
             const float t = (static_cast<float>(y) - (SunY - SunRadius)) / (2 * SunRadius);
-            // The lower half sinks into the haze in bands that widen toward the horizon.
-            if (t > 0.5f) {
-                const float band = std::fmod(static_cast<float>(y) - (SunY - SunRadius * 0.05f), 9.0f);
-                const float gapWidth = (t - 0.5f) * 14;
-                if (band < gapWidth) {
-                    d *= std::clamp(gapWidth - band - 0.0f, 0.0f, 1.0f) < 1 ? 0.5f : 0.0f;
-                }
+            // The lower part sinks into the haze in bands that widen toward the horizon.
+            if (t > 0.55f) {
+                const float phase = std::fmod(static_cast<float>(y) - SunY + 64, 8.0f);
+                const float gap = (t - 0.55f) * 14;
+                d *= std::clamp(phase - gap, 0.0f, 1.0f);
             }
             const Rgb colour = mix(Rgb{63, 60, 34}, Rgb{63, 22, 30}, std::clamp(t * 1.3f, 0.0f, 1.0f));
             pixel = mix(pixel, colour, d);
@@ -128,9 +126,17 @@ void paintHelicopter(RgbCanvas& canvas, float cx, float cy, float facing, Rgb bo
     fillContours(boom, {contour({{-35, -3}, {-44, -14}, {-47, -14}, {-44, 0}, {-38, 0}})});
     paintThrough(canvas, boom, body * 0.75f);
 
+    // The tail rotor turns too fast to see: a faint disc with a blurred blade across it.
     Field tailRotor = emptyField();
-    fillEllipse(tailRotor, cx + facing * -44, cy - 5, 6, 6);
-    paintThrough(canvas, tailRotor, Rgb{34, 34, 40} * 0.5f);
+    fillEllipse(tailRotor, cx + facing * -44, cy - 6, 6.5f, 6.5f);
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            canvas.blend(x, y, Rgb{46, 46, 52}, tailRotor.at(x, y) * 0.35f);
+        }
+    }
+    Field tailBlade = emptyField();
+    fillLine(tailBlade, at(-48, -11), at(-40, -1), 1.2f);
+    paintThrough(canvas, tailBlade, Rgb{24, 24, 28});
 
     Field hull = emptyField();
     fillEllipse(hull, cx, cy, 16, 9);
