@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "levels/level_contents.h"
 #include "levels/level_directory.h"
 #include "levels/level_text.h"
+#include "support/program.h"
 
 namespace rvx {
 namespace {
@@ -79,10 +81,20 @@ bool emptyCellsConnected(const TileMap& map) {
     return static_cast<int>(seen.size()) == empty;
 }
 
-TEST_F(InDataDir, SettingsFileHoldsThePlayersDefaultsByteForByte) {
-    EXPECT_EQ(test::fileText("zarvo.ini"), "ZarvoSettings\r\n 1\r\n 0\r\n 1\r\n 1\r\n 15\r\n");
+// The game writes its settings file when the players save on the options screen, so the one in
+// the build's data set may hold their choices: the generator writes a fresh one to check.
+TEST(BundledSettings, HoldThePlayersDefaultsByteForByte) {
+    const auto dir = test::scratchDir("fresh-data-set");
+    const std::string command = test::quote(RVX_MAKE_DATA) + " --levels " + test::quote(test::LevelSourceDir.string()) +
+                                " --out " + test::quote(dir.string());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::fileText(dir / "zarvo.ini"), "ZarvoSettings\r\n 1\r\n 0\r\n 1\r\n 1\r\n 15\r\n");
+
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
     Settings settings;
     readSettings(settings);
+    std::filesystem::current_path(previous);
     EXPECT_EQ(settings.collisionDamage, 1);
     EXPECT_EQ(settings.noiseEffect, 0);
     EXPECT_EQ(settings.waitVBlank, 1);
