@@ -91,6 +91,12 @@ std::vector<std::string> notesOn(const LevelContents& contents, std::int64_t fil
         notes.push_back("the name is " + std::to_string(contents.name.size()) +
                         " characters long; the level selection shows only names of up to 40");
     }
+    for (const char c : contents.name) {
+        if (c < 32 || c > 126) {
+            notes.emplace_back("the name holds bytes other than printable ASCII; shown as '?'");
+            break;
+        }
+    }
     int noPicture = 0, empty = 0;
     for (const std::uint8_t tile : contents.grid) {
         noPicture += tile >= 20 ? 1 : 0;
