@@ -37,21 +37,21 @@ bool playFrame(Game& game) {
     const Settings& settings = game.frontEnd.settings;
 
     startComposing(kit);                                //  1. the play screen's background into layer 1
-    steer(kit, match.players[0], player1Keys);          //  2. player 1: A, D, W, S; Tab fires (with the shots)
-    steer(kit, match.players[1], player2Keys);          //  3. player 2: the arrows; Enter fires (with the shots)
-                                                        //  4. debug keys (with the debug mode)
+    steer(kit, match.players[0], player1Keys);          //  2. player 1: A, D, W, S (firing with Tab comes with the ammo)
+    steer(kit, match.players[1], player2Keys);          //  3. player 2: the arrows (firing with Enter comes with the ammo)
+                                                        //  4. debug keys: come with the debug mode
     bothPlayers(match, limitSpeedAndMove);              //  5. speed limit and move
     bothPlayers(match, holdInsideWorld);                //  6. world limits
     bothPlayers(match, takeWholePixels);                //  7. whole pixels
     wallTests(game);                                    //  8. walls
     updateCameras(game);                                //  9. cameras
     bothPlayers(match, resetFrameColours);              // 10. view frames white
-    [[maybe_unused]] Touches touches = overlapTests(game);  // 11. overlaps, for the mode rules
-                                                        // 12. rules of the game mode (with the game modes)
+    [[maybe_unused]] const Touches touches = overlapTests(game);  // 11. overlaps, read by step 12
+                                                        // 12. rules of the game mode: come with the game modes
     flipRotor(game.view);                               // 13. the other rotor picture
     drawPlayerView(game, 0);                            // 14. left view
     drawPlayerView(game, 1);                            // 15. right view
-                                                        // 16. shots (with the shots)
+                                                        // 16. shots: come with the ammo
     drawOverviewMarkers(game);                          // 17. overview markers
     drawScoreTexts(game);                               // 18. frags and scores
     reenterThoseOutOfEnergy(game);                      // 19. re-entries
