@@ -84,6 +84,16 @@ void Kit::grabSprite(int n, int x1, int y1, int x2, int y2, std::span<std::uint8
     if (at > 0) std::memcpy(sprite.data(), header, at);
 
     const Layer& pixels = layer(n);
+    // The views grab whole boxes inside a layer every frame: straight row copies.
+    if (x1 >= 0 && y1 >= 0 && x2 < ScreenWidth && y2 < ScreenHeight &&
+        sprite.size() >= HeaderBytes + static_cast<std::size_t>(width * height)) {
+        std::uint8_t* out = sprite.data() + HeaderBytes;
+        const std::uint8_t* in = pixels.data() + y1 * ScreenWidth + x1;
+        for (long long y = 0; y < height; ++y, out += width, in += ScreenWidth) {
+            std::memcpy(out, in, static_cast<std::size_t>(width));
+        }
+        return;
+    }
     // Box columns [before, before + inside) lie inside the layer, from layer column left on;
     // the rest of each row reads 0.
     const long long left = std::clamp(static_cast<long long>(x1), 0LL, 1LL * ScreenWidth);

@@ -27,7 +27,17 @@ void Kit::printText(int n, std::string_view text, int x, int y, int colour) {
     const Font& font = kitFont();
     for (unsigned char character : text) {
         if (left >= ScreenWidth) break;
-        if (left > -GlyphSize) {
+        if (left >= 0 && left + GlyphSize <= ScreenWidth && y >= 0 && y + GlyphSize <= ScreenHeight) {
+            // Wholly inside the layer, as nearly every text is: no clipping per pixel.
+            const Glyph& glyph = font[character];
+            std::uint8_t* out = pixels.data() + y * ScreenWidth + left;
+            for (int row = 0; row < GlyphSize; ++row, out += ScreenWidth) {
+                const unsigned bits = glyph[row];
+                for (int column = 0; bits && column < GlyphSize; ++column) {
+                    if ((bits >> (7 - column)) & 1) out[column] = value;
+                }
+            }
+        } else if (left > -GlyphSize) {
             const Glyph& glyph = font[character];
             for (int row = 0; row < GlyphSize; ++row) {
                 const int py = y + row;
