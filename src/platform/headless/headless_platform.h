@@ -9,6 +9,7 @@
 #include "platform/headless/script.h"
 #include "platform/platform.h"
 #include "platform/recorder.h"
+#include "platform/script_player.h"
 #include "platform/text_render.h"
 
 namespace rvx {
@@ -40,26 +41,15 @@ public:
     long passIndex() const { return passIndex_; }
 
 private:
-    // Runs commands until one waits or the script ends; false once the script has run out.
-    bool runCommands(Scene scene, KeyTable& keys);
-    void capture(const ScriptCommand& command, Scene scene);
-    [[noreturn]] void fail(const ScriptCommand& command, const std::string& what) const;
-    std::string resolve(const std::string& file) const;
-
     HeadlessOptions options_;
+    ScriptPlayer script_;
     std::unique_ptr<Recorder> recorder_;
-    std::size_t next_ = 0;
-    long waitUntilPass_ = -1;
     long passIndex_ = -1;
-    std::vector<int> pressed_;  // keys of "press", released at the next pass
     double virtualTime_ = 0;
     double clockSeconds_ = 0;
     double clockSetAt_ = 0;
     double realStart_ = 0;
-    const std::uint8_t* layer0_ = nullptr;
-    const Palette* palette_ = nullptr;
-    const TextScreen* text_ = nullptr;
-    bool showingText_ = false;
+    ShownScreen screen_;
 };
 
 }  // namespace rvx
