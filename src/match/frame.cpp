@@ -1,5 +1,6 @@
 #include "match/frame.h"
 
+#include "match/ammo.h"
 #include "match/collisions.h"
 #include "match/flight.h"
 #include "view/camera.h"
@@ -37,8 +38,10 @@ bool playFrame(Game& game) {
     const Settings& settings = game.frontEnd.settings;
 
     startComposing(kit);                                //  1. the play screen's background into layer 1
-    steer(kit, match.players[0], player1Keys);          //  2. player 1: A, D, W, S (firing with Tab comes with the ammo)
-    steer(kit, match.players[1], player2Keys);          //  3. player 2: the arrows (firing with Enter comes with the ammo)
+    steer(kit, match.players[0], player1Keys);          //  2. player 1: A, D, W, S,
+    fireIfHeld(game, 0);                                //     then Tab fires
+    steer(kit, match.players[1], player2Keys);          //  3. player 2: the arrows,
+    fireIfHeld(game, 1);                                //     then Enter fires
                                                         //  4. debug keys: come with the debug mode
     bothPlayers(match, limitSpeedAndMove);              //  5. speed limit and move
     bothPlayers(match, holdInsideWorld);                //  6. world limits
@@ -51,7 +54,7 @@ bool playFrame(Game& game) {
     flipRotor(game.view);                               // 13. the other rotor picture
     drawPlayerView(game, 0);                            // 14. left view
     drawPlayerView(game, 1);                            // 15. right view
-                                                        // 16. shots: come with the ammo
+    updateShots(game);                                  // 16. shots
     drawOverviewMarkers(game);                          // 17. overview markers
     drawScoreTexts(game);                               // 18. frags and scores
     reenterThoseOutOfEnergy(game);                      // 19. re-entries

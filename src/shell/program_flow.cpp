@@ -3,6 +3,7 @@
 #include "frontend/backdrop.h"
 #include "frontend/main_menu.h"
 #include "levels/world_build.h"
+#include "match/ammo.h"
 #include "match/play_loop.h"
 #include "shell/startup.h"
 #include "view/screen_wipe.h"
@@ -33,9 +34,9 @@ void runGame(Game& game) {
                 refuseLevel(game);
                 continue;
             }
-            // Nothing in the build reads it, so setting it once the level is accepted is the same.
-            game.match.lastAmmoSlot = 2 * game.frontEnd.settings.maxAmmo + 1;
         }
+        // After the build, which does not read it; a resumed match may have it grown.
+        setLastAmmoSlot(game, game.frontEnd.menuResult == 0);
         runPlayLoop(game);
     }
 }
