@@ -3,6 +3,7 @@
 #include "match/ammo.h"
 #include "match/collisions.h"
 #include "match/flight.h"
+#include "match/game_modes.h"
 #include "view/camera.h"
 #include "view/compose.h"
 #include "view/frame_pacing.h"
@@ -49,8 +50,8 @@ bool playFrame(Game& game) {
     wallTests(game);                                    //  8. walls
     updateCameras(game);                                //  9. cameras
     bothPlayers(match, resetFrameColours);              // 10. view frames white
-    [[maybe_unused]] const Touches touches = overlapTests(game);  // 11. overlaps, read by step 12
-                                                        // 12. rules of the game mode: come with the game modes
+    const Touches touches = overlapTests(game);         // 11. overlaps
+    applyGameModeRules(game, touches);                  // 12. rules of the game mode
     flipRotor(game.view);                               // 13. the other rotor picture
     drawPlayerView(game, 0);                            // 14. left view
     drawPlayerView(game, 1);                            // 15. right view

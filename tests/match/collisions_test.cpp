@@ -164,7 +164,10 @@ TEST_F(CollisionTest, CarrierDropsTheFlagAtReentryOnlyInCaptureTheFlag) {
         player(c.reenters).energy = -1;
         frames(1);
         EXPECT_EQ(game.match.flagCarried, c.flagCarriedAfter) << c.gameMode << " " << c.flagHolder << " " << c.reenters;
-        EXPECT_EQ(game.match.goalX, 321);
+        // In Capture the flag the carried flag followed its carrier in this frame's mode rules; the
+        // re-entry leaves it there, at the place where the carrier's energy ran out.
+        const int carrierPx = c.flagHolder == 0 ? 300 : 400;
+        EXPECT_EQ(game.match.goalX, c.gameMode == 3 ? carrierPx : 321);
     }
 }
 
