@@ -2,6 +2,7 @@
 
 #include "match/ammo.h"
 #include "match/collisions.h"
+#include "match/debug_keys.h"
 #include "match/flight.h"
 #include "match/game_modes.h"
 #include "view/camera.h"
@@ -43,7 +44,7 @@ bool playFrame(Game& game) {
     fireIfHeld(game, 0);                                //     then Tab fires
     steer(kit, match.players[1], player2Keys);          //  3. player 2: the arrows,
     fireIfHeld(game, 1);                                //     then Enter fires
-                                                        //  4. debug keys: come with the debug mode
+    readDebugKeys(game);                                //  4. debug keys
     bothPlayers(match, limitSpeedAndMove);              //  5. speed limit and move
     bothPlayers(match, holdInsideWorld);                //  6. world limits
     bothPlayers(match, takeWholePixels);                //  7. whole pixels
