@@ -101,7 +101,8 @@ TEST_F(StartUp, ReturnToGameBeforeAnyMatchPlaysOnTheStartUpState) {
     for (int p = 0; p < 2; ++p) {
         for (const char* key : {"x10", "y10", "energy", "homeX", "homeY"}) EXPECT_EQ(playerField(play, p, key), 0) << key;
     }
-    EXPECT_EQ(jsonNumber(play, "lastAmmoSlot"), 0);
+    // Grown to the shares of maxAmmo 15 as on any resume, so that both players' shots fly.
+    EXPECT_EQ(jsonNumber(play, "lastAmmoSlot"), 31);
     EXPECT_EQ(jsonNumber(play, "goalX"), 0);
 }
 
