@@ -8,7 +8,7 @@ namespace rvx {
 constexpr int ShotSpeed = 7;   // pixels per frame
 constexpr int ShotDamage = 7;  // energy
 constexpr int ShotColour = 15;
-constexpr int MaxAmmoLimit = 31;  // 32 slots a player fill the 64-slot table
+constexpr int MaxAmmoLimit = 31;  // two shares of 32 slots fill the 64-slot table
 
 // maxAmmo as the shares use it. A hand-edited settings file may hold any number; it is shown and
 // saved as it stands, but the shares treat it as 0-31 so that no slot outside the table is used.
