@@ -26,6 +26,13 @@ void Recorder::clock(double secondsSinceMidnight) {
     out_ << "clock " << text << '\n';
 }
 
+void Recorder::end(long passIndex) {
+    currentPass_ = passIndex;
+    catchUp();
+    out_ << "end\n";
+    out_.flush();
+}
+
 // Commands run at the start of a pass; "wait N" carries the script to the pass N later.
 void Recorder::catchUp() {
     if (currentPass_ > writtenPass_) {

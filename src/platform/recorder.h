@@ -18,6 +18,8 @@ public:
     void pass(long passIndex, const KeyTable& keys);
     // A time-of-day reading that a replay would not give by itself.
     void clock(double secondsSinceMidnight);
+    // The run ends at the start of pass passIndex (the window was closed), so a replay ends there too.
+    void end(long passIndex);
 
 private:
     void catchUp();

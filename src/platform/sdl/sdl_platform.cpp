@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/png_file.h"
 #include "platform/sdl/set_one_scancodes.h"
 #include "platform/sdl/terminal_echo.h"
 
@@ -83,6 +84,11 @@ SDL_Texture* createStreaming(SDL_Renderer* renderer, int width, int height) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
+    if (options_.script) {
+        script_.emplace(std::move(*options_.script));
+        options_.script.reset();
+        clockFromScript_ = options_.replay;
+    }
     if (!options_.recordPath.empty()) {
         recorder_ = std::make_unique<Recorder>(options_.recordPath);
         if (!recorder_->ok()) {
@@ -115,6 +121,8 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderPresent(renderer_);
+        // Without pads (no device access, say) the keyboard still plays.
+        gamepads_.start();
     } catch (...) {
         close();
         throw;
@@ -131,6 +139,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::close() {
+    gamepads_.stop();
     destroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -186,7 +195,7 @@ void SdlPlatform::showPending(bool force) {
         pending_ = false;
         return;
     }
-    const double t = now();
+    const double t = realNow();
     if (!force && t - lastShown_ < minimumShowInterval_) return;
     render();
     lastShown_ = t;
@@ -198,7 +207,7 @@ bool SdlPlatform::pictureChanged() {
     if (showingText_) {
         return std::memcmp(textScreen_.cells.data(), shownTextScreen_.cells.data(),
                            sizeof textScreen_.cells) != 0 ||
-               (textBlinks_ && blinkOnAt(now()) != shownBlinkOn_);
+               (textBlinks_ && blinkOnAt(realNow()) != shownBlinkOn_);
     }
     return std::memcmp(layer0_, shownLayer_.data(), ScreenBytes) != 0 || *palette_ != shownPalette_;
 }
@@ -209,7 +218,7 @@ void SdlPlatform::markWindowStale() {
 }
 
 void SdlPlatform::refreshWindow() {
-    if (showingText_ && textBlinks_ && blinkOnAt(now()) != shownBlinkOn_) pending_ = true;
+    if (showingText_ && textBlinks_ && blinkOnAt(realNow()) != shownBlinkOn_) pending_ = true;
     showPending(false);
 }
 
@@ -230,7 +239,7 @@ bool SdlPlatform::updatePicture(const Picture& picture) {
     if (showingText_) {
         shownTextScreen_ = textScreen_;
         static const FontRows noFont{};
-        shownBlinkOn_ = blinkOnAt(now());
+        shownBlinkOn_ = blinkOnAt(realNow());
         const std::vector<std::uint8_t> rgb =
             renderTextScreen(textScreen_, options_.font ? *options_.font : noFont, shownBlinkOn_);
         copyRgbToArgb(rgb, TextPixelWidth, TextPixelHeight, pixels, pitch);
@@ -246,7 +255,7 @@ bool SdlPlatform::updatePicture(const Picture& picture) {
 // The picture goes up by whole factors without filtering, so every source pixel stays a sharp
 // block, and only the last step to the window's 4:3 rectangle is filtered: rows and columns of
 // uneven height would otherwise show at window sizes that are no multiple of 320x240.
-void SdlPlatform::render() {
+void SdlPlatform::render(RgbShot* scaledShot) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -280,6 +289,16 @@ void SdlPlatform::render() {
             // A renderer without render targets still shows the picture, unfiltered.
             SDL_RenderCopy(renderer_, picture.streaming, nullptr, &destination);
         }
+        if (scaledShot) {
+            // Read before the present, while the drawn picture is still in the back buffer.
+            scaledShot->width = destination.w;
+            scaledShot->height = destination.h;
+            scaledShot->rgb.resize(static_cast<std::size_t>(destination.w) * destination.h * 3);
+            if (SDL_RenderReadPixels(renderer_, &destination, SDL_PIXELFORMAT_RGB24, scaledShot->rgb.data(),
+                                     destination.w * 3) != 0) {
+                scaledShot->rgb.clear();
+            }
+        }
     }
     SDL_RenderPresent(renderer_);
     windowStale_ = false;
@@ -292,13 +311,14 @@ void SdlPlatform::pumpEvents() {
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
+    if (gamepads_.handle(event)) return;
     switch (event.type) {
-        case SDL_QUIT: throw ProgramEnd{0, ""};
+        case SDL_QUIT: endByWindow();
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(event); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: throw ProgramEnd{0, ""};
+                case SDL_WINDOWEVENT_CLOSE: endByWindow();
                 case SDL_WINDOWEVENT_EXPOSED:
                     markWindowStale();
                     showPending(true);
@@ -311,6 +331,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     stagedKeys_.releaseAll();
+                    gamepads_.forgetHeld();
                     enterSwallowed_ = false;
                     break;
                 default: break;
@@ -336,6 +357,10 @@ void SdlPlatform::handleKey(const SDL_Event& event) {
         if (down) toggleFullscreen();
         return;
     }
+    if (scancode == SDL_SCANCODE_F12) {
+        if (down) takeScreenshot();
+        return;
+    }
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
     if (enter && down && (key.keysym.mod & KMOD_ALT)) {
         toggleFullscreen();
@@ -346,8 +371,17 @@ void SdlPlatform::handleKey(const SDL_Event& event) {
         enterSwallowed_ = false;
         return;
     }
+    if (replaying()) return;
     stagedKeys_.change(setOneScancode(scancode), down);
 }
+
+// A window closed mid-pass ends a replay of it at the start of the next pass.
+void SdlPlatform::endByWindow() {
+    if (recorder_) recorder_->end(passIndex_ + 1);
+    throw ProgramEnd{0, ""};
+}
+
+bool SdlPlatform::replaying() const { return options_.replay && script_ && !script_->ranOut(); }
 
 void SdlPlatform::toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -358,25 +392,51 @@ void SdlPlatform::toggleFullscreen() {
 }
 
 void SdlPlatform::pass(Scene scene, KeyTable& keys) {
-    (void)scene;
-    pumpEvents();
-    stagedKeys_.applyTo(keys);
-    if (recorder_) recorder_->pass(passIndex_, keys);
     ++passIndex_;
+    passStartSeconds_ = retraceSeconds();
+    clockReadThisPass_ = false;
+    const bool keyboardHeard = !replaying();
+    pumpEvents();
+    if (keyboardHeard) stagedKeys_.applyTo(keys);
+    ScriptPlayer::Outcome outcome = ScriptPlayer::Outcome::ranOut;
+    if (script_) {
+        const ShownScreen screen{layer0_, palette_, &textScreen_, showingText_};
+        const auto setClock = [&](double seconds) {
+            clockSeconds_ = seconds;
+            clockSetAt_ = passStartSeconds_;
+            clockFromScript_ = true;
+            if (recorder_) {
+                recorder_->pass(passIndex_, keys);
+                recorder_->clock(seconds);
+            }
+        };
+        outcome = script_->run(passIndex_, scene, keys, screen, setClock);
+    }
+    if (recorder_) recorder_->pass(passIndex_, keys);
+    if (outcome == ScriptPlayer::Outcome::ended) throw ProgramEnd{0, ""};
 }
 
-double SdlPlatform::now() {
+double SdlPlatform::realNow() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
+double SdlPlatform::now() {
+    lastNowGiven_ = realNow();
+    return lastNowGiven_;
+}
+
 void SdlPlatform::sleepUntil(double t) {
+    // The kit sleeps to the count-th retrace start after its reading of now(), so t - that reading
+    // lies in (count - 1, count] retraces (the kit's floor allows 1e-6 of a retrace either way).
+    const double retraces = std::ceil((t - lastNowGiven_) * RetraceHz - 1e-6);
+    if (retraces >= 1) retraceTicks_ += static_cast<long>(retraces);
     for (;;) {
         refreshWindow();
-        double current = now();
+        double current = realNow();
         if (current >= t) return;
         if (t - current > PumpBeforeSleep) {
             pumpEvents();
-            current = now();
+            current = realNow();
             if (current >= t) return;
         }
         double wake = std::min(t, current + LongestUnpumpedSleep);
@@ -392,7 +452,7 @@ void SdlPlatform::sleepUntil(double t) {
     }
 }
 
-double SdlPlatform::timeOfDay() {
+double SdlPlatform::realTimeOfDay() {
     using std::chrono::system_clock;
     const system_clock::time_point clock = system_clock::now();
     const std::time_t whole = system_clock::to_time_t(clock);
@@ -401,9 +461,52 @@ double SdlPlatform::timeOfDay() {
     double fraction =
         std::chrono::duration<double>(clock - system_clock::from_time_t(whole)).count();
     fraction = std::clamp(fraction, 0.0, 0.999999);
-    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-    if (recorder_) recorder_->clock(seconds);
-    return seconds;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+// Readings are answered the way a headless run answers them, from a clock value set at the start
+// of the pass and the retraces waited since. The first reading of a pass takes that value from
+// the real clock and records it, so a replay sets the same value at the same pass and every
+// reading of the run comes out the same to the last bit.
+double SdlPlatform::timeOfDay() {
+    if (!clockFromScript_ && passIndex_ >= 0 && !clockReadThisPass_) {
+        double atPassStart = realTimeOfDay() - (retraceSeconds() - passStartSeconds_);
+        if (atPassStart < 0) atPassStart += 86400.0;
+        clockSeconds_ = atPassStart;
+        clockSetAt_ = passStartSeconds_;
+        clockReadThisPass_ = true;
+        if (recorder_) recorder_->clock(atPassStart);
+    }
+    return std::fmod(clockSeconds_ + (retraceSeconds() - clockSetAt_), 86400.0);
+}
+
+void SdlPlatform::takeScreenshot() {
+    if (!showingText_ && (!layer0_ || !palette_)) return;
+    RgbShot screen;
+    if (showingText_) {
+        static const FontRows noFont{};
+        screen = {TextPixelWidth, TextPixelHeight,
+                  renderTextScreen(textScreen_, options_.font ? *options_.font : noFont, shownBlinkOn_)};
+    } else {
+        screen = {ScreenWidth, ScreenHeight, screenToRgb(layer0_, *palette_)};
+    }
+    RgbShot scaled;
+    markWindowStale();
+    render(&scaled);
+    lastShown_ = realNow();
+    pending_ = false;
+    if (scaled.rgb.empty()) scaled = screen;  // a window that cannot be read back still gets its shot
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string error;
+    const std::optional<ScreenshotPaths> paths =
+        writeScreenshots(options_.screenshotFolder, local, screen, scaled, error);
+    if (paths) {
+        std::fprintf(stderr, "rotorvex: screenshot %s (and %s)\n", paths->screen.c_str(), paths->scaled.c_str());
+    } else {
+        std::fprintf(stderr, "rotorvex: no screenshot: %s\n", error.c_str());
+    }
 }
 
 }  // namespace rvx
