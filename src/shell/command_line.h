@@ -10,11 +10,13 @@ struct CommandLine {
     bool headless = false;
     bool realtime = false;
     bool keyTest = false;
-    bool fullscreen = false;
+    bool fullscreen = false;  // --fullscreen and --window: the last one given counts
     bool help = false;
     bool version = false;
-    std::string dataDir;  // empty: the bundled data beside the program
+    int scale = 3;  // the window opens at this multiple of 320x240
+    std::string dataDir;  // empty: the bundled data (or the player's own copy of it)
     std::string scriptPath;
+    std::string replayPath;  // a window run played from a recording; headless, the same as --script
     std::string recordPath;
     long maxPasses = 1000000;
     std::string error;  // not empty when the command line is wrong

@@ -1,9 +1,9 @@
 #include "shell/resources.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "kit/file_bytes.h"
 
 namespace rvx {
 namespace {
@@ -37,13 +37,13 @@ SpriteBuffer unknownTileSprite() {
 }  // namespace
 
 void loadRawImage(Kit& kit, int layer, const std::string& fileName, int x, int y, int lastColumn, int lastRow) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::vector<char> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Only the bytes the picture takes are read; a folder, a device or a pipe reads as missing.
+    const auto wanted = static_cast<std::size_t>(lastColumn + 1) * static_cast<std::size_t>(lastRow + 1);
+    const std::vector<std::uint8_t> bytes = readFileBytes(fileName, wanted).value_or(std::vector<std::uint8_t>{});
     std::size_t next = 0;
     for (int j = 0; j <= lastRow; ++j) {
         for (int i = 0; i <= lastColumn; ++i, ++next) {
-            int value = next < bytes.size() ? static_cast<unsigned char>(bytes[next]) : 0;
+            int value = next < bytes.size() ? bytes[next] : 0;
             kit.setPixel(layer, x + i, y + j, value);
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
+#include "shell/data_folder.h"
 #include "shell/key_test.h"
 #include "shell/program_flow.h"
 
@@ -23,17 +24,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bundled data set lives beside the program in the build tree.
-fs::path bundledDataDir() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return fs::path("data");
-    return exe.parent_path() / "data";
-}
-
 fs::path absoluteFrom(const fs::path& base, const std::string& path) {
     fs::path p(path);
     return p.is_absolute() ? p : base / p;
+}
+
+// A script file read and checked up front, so that its errors show before anything starts.
+ScriptSetup readScript(const std::string& path, const fs::path& startDir, Game** game) {
+    std::ifstream in(absoluteFrom(startDir, path), std::ios::binary);
+    if (!in) throw ProgramEnd{3, "rotorvex: cannot read the script " + path};
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParse parse = parseScript(text.str());
+    if (!parse.ok()) throw ProgramEnd{3, "rotorvex: " + path + ": " + parse.error};
+    ScriptSetup setup;
+    setup.commands = std::move(parse.commands);
+    setup.name = path;
+    setup.baseDir = startDir.string();
+    setup.font = &kitFont();
+    setup.stateJson = [game](const std::string& scene, long pass) { return stateJson(**game, scene, pass); };
+    return setup;
+}
+
+// Headless, a replay is just a script.
+const std::string& scriptOf(const CommandLine& line) {
+    return line.scriptPath.empty() ? line.replayPath : line.scriptPath;
 }
 
 std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& startDir, Game** game) {
@@ -43,33 +58,36 @@ std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& 
     options.realtime = line.realtime;
     options.font = &kitFont();
     if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
-    if (!line.scriptPath.empty()) {
-        options.scriptName = line.scriptPath;
-        std::ifstream in(absoluteFrom(startDir, line.scriptPath), std::ios::binary);
-        if (!in) throw ProgramEnd{3, "rotorvex: cannot read the script " + line.scriptPath};
-        std::stringstream text;
-        text << in.rdbuf();
-        ScriptParse parse = parseScript(text.str());
-        if (!parse.ok()) throw ProgramEnd{3, "rotorvex: " + line.scriptPath + ": " + parse.error};
-        options.script = std::move(parse.commands);
+    if (!scriptOf(line).empty()) {
+        ScriptSetup setup = readScript(scriptOf(line), startDir, game);
+        options.scriptName = setup.name;
+        options.script = std::move(setup.commands);
     }
     options.stateJson = [game](const std::string& scene, long pass) { return stateJson(**game, scene, pass); };
     return std::make_unique<HeadlessPlatform>(std::move(options));
 }
 
-std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& startDir) {
+std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& startDir, const fs::path& dataDir,
+                                     Game** game) {
     SdlOptions options;
     options.fullscreen = line.fullscreen;
+    options.scale = line.scale;
     options.font = &kitFont();
+    options.screenshotFolder = (dataDir / "screenshots").string();
     if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
+    if (!scriptOf(line).empty()) {
+        options.script = readScript(scriptOf(line), startDir, game);
+        options.replay = !line.replayPath.empty();
+    }
     return std::make_unique<SdlPlatform>(options);
 }
 
 int run(const CommandLine& line) {
     const fs::path startDir = fs::current_path();
-    const fs::path dataDir = line.dataDir.empty() ? bundledDataDir() : absoluteFrom(startDir, line.dataDir);
+    const fs::path dataDir = chooseDataFolder(line.dataDir, startDir, dataPlacesOfThisProgram());
     Game* game = nullptr;
-    std::unique_ptr<Platform> platform = line.headless ? makeHeadless(line, startDir, &game) : makeWindow(line, startDir);
+    std::unique_ptr<Platform> platform =
+        line.headless ? makeHeadless(line, startDir, &game) : makeWindow(line, startDir, dataDir, &game);
     // The game reads and writes its files in its data folder.
     if (::chdir(dataDir.c_str()) != 0) {
         throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};
@@ -94,7 +112,7 @@ int runProgram(int argc, char** argv) {
         return 0;
     }
     if (line.version) {
-        std::cout << "rotorvex 0.1.0\n";
+        std::cout << "rotorvex " RVX_VERSION "\n";
         return 0;
     }
     try {

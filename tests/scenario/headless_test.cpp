@@ -86,7 +86,7 @@ TEST(CommandLine, BadOptionsExitTwo) {
     auto dir = scratchDir("command-line");
     EXPECT_EQ(runRotorvex({"--fly"}, dir).exitCode, 2);
     EXPECT_EQ(runRotorvex({"--headless", "--max-passes", "zero"}, dir).exitCode, 2);
-    EXPECT_EQ(runRotorvex({"--script", "x.txt"}, dir).exitCode, 2);
+    EXPECT_EQ(runRotorvex({"--realtime"}, dir).exitCode, 2);
     EXPECT_EQ(runRotorvex({"--help"}, dir).exitCode, 0);
 }
 
