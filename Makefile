@@ -27,7 +27,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@bench/report.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

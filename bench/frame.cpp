@@ -1,14 +1,17 @@
-// One whole play frame, headless, with both views straddling the quarters and the full HUD, with
-// the "3D-Acceleration" effect off and on, and a plain copy of as many bytes as the frame moves
-// (two whole layers and both views' pieces, grabbed and pasted) to compare them with.
+// One whole play frame, headless, with both views straddling the quarters, 40 shots in flight and
+// the full HUD, with the "3D-Acceleration" effect off and on, beside a plain copy of as many bytes
+// as the frame moves (two whole layers and both views' pieces, grabbed and pasted). Then the fire
+// and update of 64 shots, beside a bare loop that moves 64 shots and sets their pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "game/game.h"
+#include "match/ammo.h"
 #include "match/frame.h"
 #include "platform/headless/headless_platform.h"
+#include "support/figures.h"
 
 namespace rvx {
 namespace {
@@ -25,6 +28,7 @@ SpriteBuffer pictureOf(int w, int h, int colour) {
 struct FrameBench {
     HeadlessPlatform platform{HeadlessOptions{}};
     Game game{platform};
+    MatchState start;  // every timed frame begins from here, so the shots never run out
 
     explicit FrameBench(bool effect) {
         Kit& kit = game.kit;
@@ -34,6 +38,7 @@ struct FrameBench {
         }
         res.homeSprites = {pictureOf(16, 16, 6), pictureOf(16, 16, 7)};
         res.goalSprite = pictureOf(8, 16, 14);
+        res.ammoSprite = pictureOf(1, 1, 15);
         res.viewBuffer.assign(static_cast<std::size_t>(Kit::spriteBytes(0, 0, 95, 71)), 0);
         for (int i = 0; i <= 640; ++i) res.pixelToTile[i] = static_cast<std::int16_t>(i / 8);
         for (int layer = 2; layer <= 6; ++layer) {
@@ -55,6 +60,16 @@ struct FrameBench {
         }
         m.goalX = 330;
         m.goalY = 180;
+        // 40 shots, 20 of each player's share, where both views see them and no helicopter is hit.
+        game.frontEnd.settings.maxAmmo = MaxAmmoLimit;
+        m.lastAmmoSlot = 2 * MaxAmmoLimit + 1;
+        for (int i = 0; i < 20; ++i) {
+            for (int p = 0; p < 2; ++p) {
+                AmmoSlot& shot = m.ammoTable[p * (MaxAmmoLimit + 1) + i];
+                shot = AmmoSlot{-1, 310 + i, 156 + i, (i + p) % 2, p};
+            }
+        }
+        start = m;
         game.frontEnd.settings.collisionDamage = 1;
         game.frontEnd.settings.noiseEffect = effect ? 1 : 0;
         kit.installKeyboard();
@@ -98,6 +113,7 @@ BENCHMARK(BM_PlainCopyOfAFramesBytes)->Unit(benchmark::kMicrosecond);
 void playFrames(benchmark::State& state, bool effect) {
     FrameBench bench(effect);
     for (auto _ : state) {
+        bench.game.match = bench.start;  // a copy of about 1.4 KB, next to a frame's 150 KB
         bool leave = playFrame(bench.game);
         benchmark::DoNotOptimize(leave);
         benchmark::DoNotOptimize(bench.game.kit.layerSegment(0));
@@ -110,7 +126,56 @@ BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 void BM_PlayFrameWithEffect(benchmark::State& state) { playFrames(state, true); }
 BENCHMARK(BM_PlayFrameWithEffect)->Unit(benchmark::kMicrosecond);
 
+// Both fire keys held: 32 shots into each share, then one update moves, tests and draws all 64.
+void BM_FireAndUpdate64Shots(benchmark::State& state) {
+    FrameBench bench(false);
+    Game& game = bench.game;
+    game.kit.keys().held[scancode::tab] = true;
+    game.kit.keys().held[scancode::enter] = true;
+    game.match.players[0].facing = 0;
+    game.match.players[1].facing = 1;
+    for (auto _ : state) {
+        game.match.ammoTable.fill(AmmoSlot{});
+        for (int i = 0; i <= MaxAmmoLimit; ++i) {
+            fireIfHeld(game, 0);
+            fireIfHeld(game, 1);
+        }
+        updateShots(game);
+        benchmark::DoNotOptimize(game.match.ammoTable.data());
+        benchmark::DoNotOptimize(game.kit.layerSegment(1));
+    }
+}
+BENCHMARK(BM_FireAndUpdate64Shots)->Unit(benchmark::kNanosecond);
+
+// The least any shot update does: move each of 64 shots and set its pixel in one view.
+void BM_BareLoopOver64Shots(benchmark::State& state) {
+    std::vector<AmmoSlot> table(AmmoSlots);
+    std::vector<std::uint8_t> layer(ScreenBytes);
+    for (auto _ : state) {
+        for (int i = 0; i < AmmoSlots; ++i) table[i] = AmmoSlot{-1, 300 + i, 150 + i, i % 2, i / 32};
+        benchmark::ClobberMemory();
+        for (AmmoSlot& shot : table) {
+            if (shot.active != -1) continue;
+            shot.x += shot.direction == 0 ? -ShotSpeed : ShotSpeed;
+            layer[static_cast<std::size_t>((shot.y - 150 + 8) * ScreenWidth + shot.x - 300 + 8)] = ShotColour;
+        }
+        benchmark::DoNotOptimize(layer.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareLoopOver64Shots)->Unit(benchmark::kNanosecond);
+
 }  // namespace
 }  // namespace rvx
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::string copy = "plain copy of a frame's bytes";
+    return rvx::bench::runWithFigures(
+        argc, argv,
+        {
+            {"play frame", {"BM_PlayFrame"}, copy, {"BM_PlainCopyOfAFramesBytes"}, 2.0},
+            {"play frame with the effect", {"BM_PlayFrameWithEffect"}, copy, {"BM_PlainCopyOfAFramesBytes"}, 3.0},
+            {"fire and update of 64 shots", {"BM_FireAndUpdate64Shots"}, "bare loop over 64 shots",
+             {"BM_BareLoopOver64Shots"}},
+        });
+}

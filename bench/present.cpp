@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/png_file.h"
 #include "platform/sdl/argb_conversion.h"
+#include "support/figures.h"
 
 namespace rvx {
 namespace {
@@ -134,4 +136,14 @@ BENCHMARK_CAPTURE(sdlConvertSurface, rotatingPalette, true);
 }  // namespace
 }  // namespace rvx
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<rvx::bench::Figure> figures;
+    for (const std::string palette : {"steadyPalette", "rotatingPalette"}) {
+        const std::string ours = "lookupTable/" + palette;
+        const std::string which = palette == "steadyPalette" ? " (steady palette)" : " (palette rotating)";
+        figures.push_back({"present conversion" + which, {ours}, "SDL_BlitSurface", {"sdlBlit/" + palette}, 1.0});
+        figures.push_back({"present conversion" + which, {ours}, "SDL_ConvertSurfaceFormat",
+                           {"sdlConvertSurface/" + palette}, 1.0});
+    }
+    return rvx::bench::runWithFigures(argc, argv, figures);
+}
