@@ -22,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bundled data set, copied so that nothing the run writes lands in the build's, with the
-// settings the game ships with whatever a player has saved over them.
-fs::path copyOfBundledData(const fs::path& dir) {
-    const fs::path bundled = fs::path(RVX_PROGRAM).parent_path() / "data";
-    const fs::path data = dir / "data";
-    fs::create_directories(data);
-    for (const fs::directory_entry& entry : fs::directory_iterator(bundled)) {
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
-    }
-    writeFile(data / "zarvo.ini", "ZarvoSettings\r\n 1\r\n 0\r\n 1\r\n 1\r\n 15\r\n");
-    return data;
-}
-
 // The screens of the walk, in order: each is announced by a state capture at its first pass,
 // which the test waits for before it looks at the window and presses the next keys.
 const std::vector<std::pair<std::string, std::string>> Beacons = {
@@ -93,6 +80,17 @@ private:
     fs::path dir_;
     GameWindow window_;
 };
+
+// Whether the player's shots have used a slot of the shot table: a used slot keeps the last
+// place of its shot, an unused one is all zero.
+bool firedShots(const std::string& state, int player) {
+    std::size_t at = state.find("\"ammo\":[");
+    const std::size_t end = state.find(']', at);
+    while (at != std::string::npos && (at = state.find('{', at + 1)) < end) {
+        if (field(state, "owner", at) == player && (field(state, "x", at) != 0 || field(state, "y", at) != 0)) return true;
+    }
+    return false;
+}
 
 // Where two texts first part, with a little of each from there; empty when they are the same.
 std::string firstDifference(const std::string& a, const std::string& b) {
@@ -191,14 +189,18 @@ TEST(EndToEnd, EveryScreenInARealWindowAndAHeadlessReplayOfItsRecording) {
     for (const char* key : {"s", "d", "Tab", "Down", "Left", "Return"}) window.keyUp(key);
     window.tap("Escape");
 
-    // Back in the menu with "Return to game" highlighted; both helicopters have moved.
+    // Back in the menu with "Return to game" highlighted. Both players flew (a helicopter may
+    // be back at its home base, but then the other scored a frag) and fired.
     menu = walk.reached("menu-after-play");
     ASSERT_NE(menu, "") << log();
     EXPECT_EQ(field(menu, "menuCursor"), 1);
     for (int player = 0; player < 2; ++player) {
-        const bool moved = field(menu, "x10", playerAt(menu, player)) != field(start, "x10", playerAt(start, player)) ||
-                           field(menu, "y10", playerAt(menu, player)) != field(start, "y10", playerAt(start, player));
-        EXPECT_TRUE(moved) << "player " << player + 1 << " did not fly:\n" << start << "\n" << menu;
+        const std::size_t now = playerAt(menu, player), before = playerAt(start, player);
+        const bool moved = field(menu, "x10", now) != field(start, "x10", before) ||
+                           field(menu, "y10", now) != field(start, "y10", before);
+        const bool shotDown = field(menu, "frags", playerAt(menu, 1 - player)) > 0;
+        EXPECT_TRUE(moved || shotDown) << "player " << player + 1 << " did not fly:\n" << start << "\n" << menu;
+        EXPECT_TRUE(firedShots(menu, player)) << "player " << player + 1 << " did not fire:\n" << menu;
     }
 
     // Options and back, the level selection and back.

@@ -226,6 +226,20 @@ inline WindowPoint windowPointOf(const RgbPicture& shot, double x, double y) {
     return {left + static_cast<int>((x + 0.5) * width / 320), top + static_cast<int>((y + 0.5) * height / 200)};
 }
 
+// The bundled data set, copied so that nothing a run writes lands in the build's, with the
+// settings the game ships with, whatever a player has saved over them.
+inline std::filesystem::path copyOfBundledData(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    const fs::path bundled = fs::path(RVX_PROGRAM).parent_path() / "data";
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const fs::directory_entry& entry : fs::directory_iterator(bundled)) {
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
+    }
+    writeFile(data / "zarvo.ini", "ZarvoSettings\r\n 1\r\n 0\r\n 1\r\n 1\r\n 15\r\n");
+    return data;
+}
+
 // The program's window on a virtual display, found by its title; keys go to it as real X events.
 class GameWindow {
 public:

@@ -128,6 +128,9 @@ TEST(Window, RealKeyReachesTheGameAndTheWindowShowsTheHeadlessPicture) {
     const std::optional<int> exitCode = game.waitFor(10s);
     ASSERT_TRUE(exitCode) << "rotorvex did not end";
     EXPECT_EQ(*exitCode, 0) << readFile(dir / "rotorvex.log");
+    // A replay of it ends where the window was closed.
+    const std::string recording = readFile(dir / "recorded.txt");
+    EXPECT_TRUE(recording.size() > 4 && recording.compare(recording.size() - 4, 4, "end\n") == 0) << recording;
 }
 
 }  // namespace
