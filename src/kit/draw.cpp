@@ -56,6 +56,30 @@ void walkLine(int x1, int y1, int x2, int y2, Visit visit) {
     }
 }
 
+// width bytes of one colour from row on, width at least 1. The game's boxes are mostly narrow
+// (view frame sides 1 pixel wide, energy bars 6, overview dots 1 or 2), where a call of memset
+// per row costs more than the stores: two overlapping stores of a fixed size do it.
+void fillRow(std::uint8_t* row, std::size_t width, std::uint8_t colour) {
+    if (width >= 16) {
+        std::memset(row, colour, width);
+        return;
+    }
+    const std::uint64_t eight = colour * 0x0101010101010101ull;
+    auto ends = [&](auto part) {
+        std::memcpy(row, &part, sizeof part);
+        std::memcpy(row + width - sizeof part, &part, sizeof part);
+    };
+    if (width >= 8) {
+        ends(eight);
+    } else if (width >= 4) {
+        ends(static_cast<std::uint32_t>(eight));
+    } else if (width >= 2) {
+        ends(static_cast<std::uint16_t>(eight));
+    } else {
+        row[0] = colour;
+    }
+}
+
 // floor(numerator / denominator) for a positive denominator.
 long long floorDiv(long long numerator, long long denominator) {
     long long quotient = numerator / denominator;
@@ -119,9 +143,8 @@ void Kit::fillBox(int n, int x1, int y1, int x2, int y2, int colour) {
     if (x1 > x2 || y1 > y2) return;
     Layer& pixels = layer(n);
     const auto width = static_cast<std::size_t>(x2 - x1 + 1);
-    for (int y = y1; y <= y2; ++y) {
-        std::memset(pixels.data() + y * ScreenWidth + x1, colour & 0xFF, width);
-    }
+    const auto value = static_cast<std::uint8_t>(colour);
+    for (int y = y1; y <= y2; ++y) fillRow(pixels.data() + y * ScreenWidth + x1, width, value);
 }
 
 void Kit::drawBox(int n, int x1, int y1, int x2, int y2, int colour) {

@@ -49,6 +49,49 @@ Paste clipPaste(int x, int y, std::span<const std::uint8_t> sprite) {
     return paste;
 }
 
+// 0xFF in every byte of v that is not 0, 0x00 in the others: the high bit of each byte of the sum
+// is set exactly when the byte is not 0, and no byte carries into the next.
+std::uint64_t nonZeroBytes(std::uint64_t v) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t high = (((v & low7) + low7) | v) & ~low7;
+    return (high >> 7) * 0xFF;
+}
+
+std::uint64_t load8(const std::uint8_t* at) {
+    std::uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+void store8(std::uint8_t* at, std::uint64_t v) { std::memcpy(at, &v, sizeof v); }
+
+// Colour 0 is transparent. Eight pixels at a time, then one at a time: the game's sprites are
+// 8 to 16 pixels wide, where a test and store per pixel cost most of a paste.
+void pasteRow(std::uint8_t* destination, const std::uint8_t* source, int count) {
+    int c = 0;
+    for (; c + 8 <= count; c += 8) {
+        const std::uint64_t pixels = load8(source + c);
+        store8(destination + c, (load8(destination + c) & ~nonZeroBytes(pixels)) | pixels);
+    }
+    for (; c < count; ++c) {
+        if (source[c] != 0) destination[c] = source[c];
+    }
+}
+
+// The same with the row mirrored: destination column c shows *(source - c).
+void pasteRowMirrored(std::uint8_t* destination, const std::uint8_t* source, int count) {
+    int c = 0;
+    for (; c + 8 <= count; c += 8) {
+        // The eight source bytes ending at source - c, in reverse order.
+        const std::uint64_t pixels = __builtin_bswap64(load8(source - c - 7));
+        store8(destination + c, (load8(destination + c) & ~nonZeroBytes(pixels)) | pixels);
+    }
+    for (; c < count; ++c) {
+        const std::uint8_t colour = *(source - c);
+        if (colour != 0) destination[c] = colour;
+    }
+}
+
 // Where clipped row r of a paste at (x, y) starts in the layer: the byte under its first column.
 std::uint8_t* rowTarget(Layer& pixels, int x, int y, const Paste& paste, int r) {
     return pixels.data() + (y + r) * ScreenWidth + (x + paste.firstColumn);
@@ -119,11 +162,7 @@ void Kit::putSprite(int n, int x, int y, std::span<const std::uint8_t> sprite) {
     Layer& pixels = layer(n);
     const int count = paste.endColumn - paste.firstColumn;
     for (int r = paste.firstRow; r < paste.endRow; ++r) {
-        const std::uint8_t* source = paste.row(r) + paste.firstColumn;
-        std::uint8_t* destination = rowTarget(pixels, x, y, paste, r);
-        for (int c = 0; c < count; ++c) {
-            if (source[c] != 0) destination[c] = source[c];
-        }
+        pasteRow(rowTarget(pixels, x, y, paste, r), paste.row(r) + paste.firstColumn, count);
     }
 }
 
@@ -149,12 +188,8 @@ void Kit::putSpriteFlipped(int n, int x, int y, std::span<const std::uint8_t> sp
     Layer& pixels = layer(n);
     const int count = paste.endColumn - paste.firstColumn;
     for (int r = paste.firstRow; r < paste.endRow; ++r) {
-        const std::uint8_t* source = paste.row(r) + (paste.width - 1 - paste.firstColumn);
-        std::uint8_t* destination = rowTarget(pixels, x, y, paste, r);
-        for (int c = 0; c < count; ++c) {
-            const std::uint8_t colour = *(source - c);
-            if (colour != 0) destination[c] = colour;
-        }
+        pasteRowMirrored(rowTarget(pixels, x, y, paste, r), paste.row(r) + (paste.width - 1 - paste.firstColumn),
+                         count);
     }
 }
 

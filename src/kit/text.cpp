@@ -1,5 +1,8 @@
 // printText: the kit font's glyphs drawn into a layer, set pixels only.
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "kit/font.h"
 #include "kit/kit.h"
@@ -10,6 +13,26 @@ namespace {
 
 constexpr int CentreText = -32768;
 constexpr int GlyphSize = 8;
+
+// Each possible glyph row as eight bytes in screen order, 0xFF under a set pixel: a row inside
+// the layer is then drawn with one load, blend and store of 8 bytes instead of eight tests.
+constexpr std::array<std::uint64_t, 256> rowMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, GlyphSize> bytes{};
+        for (int column = 0; column < GlyphSize; ++column) bytes[column] = ((bits >> (7 - column)) & 1) ? 0xFF : 0;
+        masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+}();
+
+void drawGlyphRow(std::uint8_t* out, unsigned bits, std::uint64_t colours) {
+    const std::uint64_t mask = rowMasks[bits & 0xFF];
+    std::uint64_t pixels;
+    std::memcpy(&pixels, out, sizeof pixels);
+    pixels = (pixels & ~mask) | (colours & mask);
+    std::memcpy(out, &pixels, sizeof pixels);
+}
 
 }  // namespace
 
@@ -24,6 +47,7 @@ void Kit::printText(int n, std::string_view text, int x, int y, int colour) {
     if (y <= -GlyphSize || y >= ScreenHeight) return;
     Layer& pixels = layer(n);
     const auto value = static_cast<std::uint8_t>(colour);
+    const std::uint64_t colours = value * 0x0101010101010101ull;
     const Font& font = kitFont();
     for (unsigned char character : text) {
         if (left >= ScreenWidth) break;
@@ -32,10 +56,7 @@ void Kit::printText(int n, std::string_view text, int x, int y, int colour) {
             const Glyph& glyph = font[character];
             std::uint8_t* out = pixels.data() + y * ScreenWidth + left;
             for (int row = 0; row < GlyphSize; ++row, out += ScreenWidth) {
-                const unsigned bits = glyph[row];
-                for (int column = 0; bits && column < GlyphSize; ++column) {
-                    if ((bits >> (7 - column)) & 1) out[column] = value;
-                }
+                if (glyph[row]) drawGlyphRow(out, glyph[row], colours);
             }
         } else if (left > -GlyphSize) {
             const Glyph& glyph = font[character];

@@ -200,6 +200,19 @@ TEST_F(DrawTest, BoxesIncludeTheirCornersAndAreClippedAtEveryEdge) {
     }
 }
 
+// Narrow rows are filled with a few stores of fixed size rather than memset: every width up to
+// past that limit, at the left edge, inside, and ending at the right edge.
+TEST_F(DrawTest, BoxesOfEveryNarrowWidthFillExactlyTheirColumns) {
+    for (int width = 1; width <= 20; ++width) {
+        for (int left : {0, 150, ScreenWidth - width}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " from " << left);
+            kit.layer(6).fill(1);
+            kit.fillBox(6, left, 10, left + width - 1, 12, 200);
+            expectLayer(6, [&](int x, int y) { return x >= left && x < left + width && y >= 10 && y <= 12 ? 200 : 1; });
+        }
+    }
+}
+
 // A column of distinct values, row y holding y + 1, scrolled as the screen effect does.
 TEST_F(DrawTest, ScrollAreaMovesTheInnerRowsOfAFullColumn) {
     for (int y = 0; y < ScreenHeight; ++y) kit.setPixel(1, 42, y, y + 1);

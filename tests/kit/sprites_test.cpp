@@ -145,6 +145,30 @@ TEST_F(SpritesTest, TransparencyAndMirroring) {
     EXPECT_EQ(row(0), (Bytes{3, 2, 4})) << "any non-zero flip mirrors";
 }
 
+// Rows are pasted eight pixels at a time: every width, zeros in every place of a group, and
+// colours with the high bit set or clear must all come out as pixel by pixel.
+TEST_F(SpritesTest, TransparentPastesOfEveryWidthKeepTheBackgroundUnderEachZero) {
+    const int colours[] = {0, 1, 127, 128, 255, 0, 0, 64, 200};
+    for (int width = 1; width <= 24; ++width) {
+        const Bytes sprite = makeSprite(width, 2, [&](int c, int r) { return colours[(c + 4 * r + width) % 9]; });
+        for (int flip = 0; flip <= 1; ++flip) {
+            SCOPED_TRACE(testing::Message() << "width " << width << (flip ? ", mirrored" : ""));
+            kit.layer(3).fill(33);
+            kit.putSpriteFlipped(3, 50, 20, sprite, flip);
+            int wrong = 0;
+            for (int r = 0; r < 2; ++r) {
+                for (int c = -1; c <= width; ++c) {
+                    const bool inside = c >= 0 && c < width;
+                    const int colour = inside ? sprite[4 + r * width + (flip ? width - 1 - c : c)] : 0;
+                    if (kit.getPixel(3, 50 + c, 20 + r) != (colour ? colour : 33)) ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(countColour(3, 33), ScreenBytes - 2 * width + static_cast<int>(std::count(sprite.begin() + 4, sprite.end(), 0)));
+        }
+    }
+}
+
 TEST_F(SpritesTest, DitheredPatternPicksPixelsByTheirLayerDiagonal) {
     const Bytes solid = solidSprite(8, 8, 6);
     kit.putSpriteDithered(4, 3, 5, solid, 85);
