@@ -161,6 +161,8 @@ TEST(EndToEnd, EveryScreenInARealWindowAndAHeadlessReplayOfItsRecording) {
 
     // F12: the screen and the window's 4:3 picture beside the settings, and where they went on stderr.
     window.tap("F12");
+    // The message comes once both files are written.
+    EXPECT_TRUE(eventually(10s, [&] { return log().find("rotorvex: screenshot ") != std::string::npos; })) << log();
     std::vector<fs::path> screenshots;
     eventually(10s, [&] {
         screenshots.clear();
