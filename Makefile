@@ -1,13 +1,21 @@
 # make run: set up, build, start the game in a window on the bundled data.
-# make test: set up, build, run every test.
+# make test: set up, build, run every test; with CI=true also the sanitizer build's tests and
+#   every fuzzer for 30 seconds.
+# make sanitize: every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# make fuzz: the libFuzzer targets (clang), each run for FUZZ_SECONDS (default 60).
+# make soak: the whole game headless for SOAK_FRAMES frames (default 100,000) in every game mode.
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-sanitize
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SOAK_FRAMES ?= 100000
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
   CMAKE_FLAGS += -DRVX_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench clean sanitize fuzz soak
 
 all: build
 
@@ -25,9 +33,31 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+ifeq ($(CI),true)
+	$(MAKE) sanitize
+	$(MAKE) fuzz FUZZ_SECONDS=30
+endif
+
+# Unoptimised, which halves the build and gives the clearest reports. Leaks are not looked for
+# here: the window's system libraries leak at exit, past any suppression (some are unloaded by
+# then); the fuzzers look for leaks in the readers.
+sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DRVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Its own build tree: everything in it is compiled with clang for the fuzzer.
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRVX_FUZZ=ON
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
+	fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)
+
+soak: build
+	RVX_SOAK_FRAMES=$(SOAK_FRAMES) $(BUILD_DIR)/tests/test_scenario --gtest_filter='Soak.*'
 
 bench: build
 	@bench/report.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
