@@ -74,10 +74,11 @@ std::string checkLoadImage(Input input, const IndexedImage& decoded, bool decode
     int expectedWidth = 319, expectedHeight = 199;
     if (decodedOk) {
         // The picture's pixels where it covers the layer, from its corner on.
-        for (long long y = std::max(0, corner[1]); y < std::min<long long>(ScreenHeight, corner[1] + 0LL + decoded.height); ++y) {
-            for (long long x = std::max(0, corner[0]); x < std::min<long long>(ScreenWidth, corner[0] + 0LL + decoded.width); ++x) {
+        const long long left = corner[0], top = corner[1];
+        for (long long y = std::max(0LL, top); y < std::min<long long>(ScreenHeight, top + decoded.height); ++y) {
+            for (long long x = std::max(0LL, left); x < std::min<long long>(ScreenWidth, left + decoded.width); ++x) {
                 expected[static_cast<std::size_t>(y * ScreenWidth + x)] =
-                    decoded.pixels[static_cast<std::size_t>((y - corner[1]) * decoded.width + (x - corner[0]))];
+                    decoded.pixels[static_cast<std::size_t>((y - top) * decoded.width + (x - left))];
             }
         }
         for (std::size_t i = 0; i < palette.size(); ++i) expectedPalette[i] = static_cast<std::uint8_t>(decoded.palette[i] >> 2);
