@@ -1,9 +1,10 @@
 // Kit::loadImage: a PCX or BMP file's pixels into a layer and its palette into a palette string.
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
+#include <utility>
 #include <vector>
 
+#include "kit/file_bytes.h"
 #include "kit/image_codec.h"
 #include "kit/kit.h"
 
@@ -15,20 +16,14 @@ namespace {
 // is turned down instead of read into memory.
 constexpr std::size_t MaxImageFileBytes = std::size_t{4} * MaxImagePixels;
 
+// Folders, devices and pipes are no pictures either.
 bool readWholeFile(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    auto read = readFileBytes(fileName, MaxImageFileBytes + 1);
+    if (!read || read->size() > MaxImageFileBytes) {
         return false;
     }
-    std::vector<char> chunk(1 << 16);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (bytes.size() + got > MaxImageFileBytes) {
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    }
-    return !in.bad();
+    bytes = std::move(*read);
+    return true;
 }
 
 }  // namespace

@@ -2,19 +2,22 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "kit/file_bytes.h"
 #include "platform/errors.h"
 
 namespace rvx {
+namespace {
+
+// The directory and the settings are a few lines; nobody reads further into a huge stray file.
+constexpr std::size_t MaxTextFileBytes = std::size_t{16} << 20;
+
+}  // namespace
 
 std::optional<TextItemReader> TextItemReader::open(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return TextItemReader(fileName, bytes.str());
+    auto bytes = readFileBytes(fileName, MaxTextFileBytes);
+    if (!bytes) return std::nullopt;
+    return TextItemReader(fileName, std::string(bytes->begin(), bytes->end()));
 }
 
 TextItemReader::TextItemReader(std::string fileName, std::string bytes)

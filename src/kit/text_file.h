@@ -8,7 +8,8 @@ namespace rvx {
 
 class TextItemReader {
 public:
-    // The whole file, or nothing when it cannot be opened.
+    // The whole file (its first 16 MiB), or nothing when it cannot be opened or is not a plain
+    // file.
     static std::optional<TextItemReader> open(const std::string& fileName);
     TextItemReader(std::string fileName, std::string bytes);
 

@@ -1,8 +1,6 @@
 #include "levels/level_directory.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "kit/file_bytes.h"
 #include "kit/text_file.h"
 #include "levels/level_contents.h"
 #include "platform/errors.h"
@@ -10,11 +8,14 @@
 namespace rvx {
 namespace {
 
-// A level file that cannot be opened reads as an empty file.
+// Far beyond any level file (a name, a grid and an end take 4,100 bytes or so): a directory
+// that names some huge file reads only this much of it.
+constexpr std::size_t MaxLevelFileBytes = std::size_t{64} << 20;
+
+// A level file that cannot be opened reads as an empty file, and so does anything that is not a
+// plain file: a folder, a device, a pipe.
 std::vector<std::uint8_t> readLevelFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return {};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readFileBytes(fileName, MaxLevelFileBytes).value_or(std::vector<std::uint8_t>{});
 }
 
 }  // namespace
