@@ -12,7 +12,11 @@ repetitions=${RVX_BENCH_REPETITIONS:-9}
 out="$(cd "$build" && pwd)/bench"
 report="$out/report.md"
 shopt -s nullglob
-programs=("$out"/bench_*)
+programs=()
+for candidate in "$out"/bench_*; do
+  case "$candidate" in *.log) continue ;; esac
+  [ -f "$candidate" ] && [ -x "$candidate" ] && programs+=("$candidate")
+done
 if [ ${#programs[@]} -eq 0 ]; then
   echo "bench: no benchmark programs in $out (is libbenchmark-dev installed?)" >&2
   exit 1
@@ -27,8 +31,9 @@ commit=$(git -C "$(dirname "$0")" describe --always --dirty 2>/dev/null || echo 
   echo "- machine: ${cpu_model:-unknown CPU}, $(nproc) CPUs, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) memory, $(uname -sr)"
   echo "- load average at the start: $(cut -d ' ' -f 1-3 /proc/loadavg)"
   echo "- timed benchmarks: $repetitions repetitions each, interleaved at random, CPU time per iteration;"
-  echo "  the CPU and memory runs: 3 each. Values are medians (minimum beside them); ratios are the"
-  echo "  median over the baseline's median (and the minimum over the baseline's minimum)."
+  echo "  the CPU and memory runs: 3 each. Values are medians, the minimum beside them. A ratio is the"
+  echo "  minimum over the baseline's minimum (the medians' ratio beside it) and its budget is judged on"
+  echo "  it; a budget on a value is judged on the median."
   echo
   echo "| figure | value | baseline | ratio | budget | verdict |"
   echo "| --- | --- | --- | --- | --- | --- |"

@@ -120,17 +120,18 @@ Row rowOf(const Figure& figure, const CollectingReporter& reporter) {
                     ", " + std::to_string(subject.count) + " runs)";
     }
     row.baseline = figure.baselineTitle + ": " +
-                   (base.missing.empty() ? valueText(base.median, figure.unit) : "not measured: " + base.missing);
+                   (base.missing.empty() ? valueText(base.median, figure.unit) + " (min " + valueText(base.minimum, figure.unit) + ")"
+                                         : "not measured: " + base.missing);
     const double ratio = subject.median / base.median;
     const double ratioOfMinimums = subject.minimum / base.minimum;
-    row.ratio = ratioText(ratio) + " (min/min " + ratioText(ratioOfMinimums) + ")";
+    row.ratio = ratioText(ratioOfMinimums) + " (medians " + ratioText(ratio) + ")";
 
     std::vector<std::string> budgets;
     bool kept = true, known = true;
     if (figure.ratioBudget > 0) {
         budgets.push_back("ratio <= " + formatted("%g", figure.ratioBudget));
-        if (std::isnan(ratio)) known = false;
-        else kept = kept && ratio <= figure.ratioBudget;
+        if (std::isnan(ratioOfMinimums)) known = false;
+        else kept = kept && ratioOfMinimums <= figure.ratioBudget;
     }
     if (figure.valueBudget > 0) {
         budgets.push_back("< " + valueText(figure.valueBudget, figure.unit));
@@ -162,11 +163,14 @@ int runWithFigures(int argc, char** argv, const std::vector<Figure>& figures) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    // Medians judge the budgets: on a machine shared with other work a single lucky or unlucky
-    // run says little. The minimums show what the code costs when nothing else is in the way.
+    // On a machine shared with other work the times of one benchmark spread widely from run to
+    // run. A ratio budget is judged on the minimums, what the code and its baseline cost when
+    // nothing else is in the way, as on the small machine the game is made for; a budget on a
+    // value (a start-up time, a share of a core, megabytes) on the median, the typical run.
     std::vector<Row> rows;
     for (const Figure& figure : figures) rows.push_back(rowOf(figure, reporter));
-    std::cout << "\nFigures (median of the runs; ratios to the baseline measured alongside):\n";
+    std::cout << "\nFigures (median and minimum of the runs; ratios of the minimums to the baseline's, measured "
+                 "alongside):\n";
     for (const Row& row : rows) {
         std::cout << "  " << row.figure << ": " << row.value << "\n    against " << row.baseline << ": ratio "
                   << row.ratio << "; budget " << row.budget << ": " << row.verdict << "\n";

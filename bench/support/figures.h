@@ -36,10 +36,11 @@ struct Figure {
 };
 
 // Runs the benchmarks selected on the command line (the benchmark library's flags), prints each
-// figure's median and minimum over the repetitions, its ratio to its baseline and whether it keeps
-// its budgets, and appends the same as rows of a Markdown table to the file named by the
-// environment variable RVX_BENCH_REPORT when it is set. Returns the process exit code; a missed
-// budget is reported, not an error.
+// figure's median and minimum over the repetitions, its ratio to its baseline (of the minimums,
+// and of the medians) and whether it keeps its budgets: a ratio budget judged on the minimums, a
+// value budget on the median. Appends the same as rows of a Markdown table to the file named by
+// the environment variable RVX_BENCH_REPORT when it is set. Returns the process exit code; a
+// missed budget is reported, not an error.
 int runWithFigures(int argc, char** argv, const std::vector<Figure>& figures);
 
 }  // namespace rvx::bench
