@@ -13,6 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 targets=(pcx bmp level_file level_directory settings script)
 declare -A bundled=([pcx]='*.pcx' [bmp]='*.bmp' [level_file]='*.lvl' [level_directory]='zarlevel.dat'
                     [settings]='zarvo.ini' [script]='')
+# A few kilobytes of PCX runs already make a picture of millions of pixels; longer inputs only
+# slow the search down.
+declare -A options=([pcx]='-max_len=8192')
 # The settings check writes and syncs a file for every input: keep that in memory.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
@@ -27,7 +30,8 @@ run_one() {
         # shellcheck disable=SC2086
         cp -n "$build"/data/${bundled[$target]} "$corpus"/ 2>/dev/null
     fi
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # shellcheck disable=SC2086
+    "$build/fuzz/fuzz_$target" ${options[$target]:-} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -dict="$here/dictionaries/$target.dict" -artifact_prefix="$crashes/" \
         "$corpus" >"$build/fuzz-$target.log" 2>&1
     echo $? >"$build/fuzz-$target.status"
