@@ -45,7 +45,8 @@ protected:
         height_ = 199;
     }
     int load(const Bytes& bytes, int x = 0, int y = 0) {
-        const std::string path = (folder_ / "picture").string();
+        // ctest runs the tests side by side: each its own file.
+        const std::string path = (folder_ / ::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return kit_.loadImage(Target, x, y, path, palette_, width_, height_);
