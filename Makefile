@@ -4,6 +4,7 @@
 # make sanitize: every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # make fuzz: the libFuzzer targets (clang), each run for FUZZ_SECONDS (default 60).
 # make soak: the whole game headless for SOAK_FRAMES frames (default 100,000) in every game mode.
+# make bench: set up, build, run every benchmark and write $(BUILD_DIR)/bench/report.md.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
