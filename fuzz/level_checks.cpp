@@ -6,21 +6,11 @@
 #include "levels/level_directory.h"
 #include "levels/world_build.h"
 #include "platform/errors.h"
+#include "quiet_platform.h"
 #include "reader_checks.h"
 
 namespace rvx::fuzz {
 namespace {
-
-class QuietPlatform : public Platform {
-public:
-    void present(const std::uint8_t*, const Palette&) override {}
-    void presentText(const TextScreen&) override {}
-    void pumpEvents() override {}
-    double now() override { return 0; }
-    void sleepUntil(double) override {}
-    double timeOfDay() override { return 0; }
-    void pass(Scene, KeyTable&) override {}
-};
 
 SpriteBuffer tileSprite(int colour) {
     SpriteBuffer sprite(static_cast<std::size_t>(Kit::spriteBytes(0, 0, 7, 7)), static_cast<std::uint8_t>(colour));
@@ -32,15 +22,10 @@ SpriteBuffer tileSprite(int colour) {
 }
 
 // One game for the whole run, with tile pictures to draw; the level files are put in front of it.
-Game& sharedGame() {
+Game& gameWithTiles() {
     static QuietPlatform platform;
     static Game game(platform);
-    return game;
-}
-
-Game& gameWithTiles() {
     static bool ready = false;
-    Game& game = sharedGame();
     if (!ready) {
         for (int t = 0; t < 20; ++t) game.resources.tileSprites[t] = tileSprite(t);
         game.resources.unknownTileSprite = tileSprite(99);

@@ -4,21 +4,11 @@
 
 #include "kit/image_codec.h"
 #include "kit/kit.h"
+#include "quiet_platform.h"
 #include "reader_checks.h"
 
 namespace rvx::fuzz {
 namespace {
-
-class QuietPlatform : public Platform {
-public:
-    void present(const std::uint8_t*, const Palette&) override {}
-    void presentText(const TextScreen&) override {}
-    void pumpEvents() override {}
-    double now() override { return 0; }
-    void sleepUntil(double) override {}
-    double timeOfDay() override { return 0; }
-    void pass(Scene, KeyTable&) override {}
-};
 
 // What a failed decode must leave behind.
 IndexedImage sentinelImage() {

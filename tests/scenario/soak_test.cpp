@@ -4,12 +4,16 @@
 // `make soak` runs 100,000) and RVX_SOAK_SEED the seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "kit/text_file.h"
 #include "levels/level_file.h"
