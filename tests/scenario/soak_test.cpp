@@ -65,9 +65,10 @@ const char* const OddSettings[] = {
 
 // The bundled data set, with two levels of our own after the bundled ones: one with tile numbers
 // that have no picture and a long name, one without an empty cell.
-fs::path soakDataFolder() {
+// A folder of its own for each seed, so that soaks of different seeds can run side by side.
+fs::path soakDataFolder(std::uint32_t seed) {
     const fs::path bundled = fs::path(RVX_PROGRAM).parent_path() / "data";
-    const fs::path dir = scratchDir("soak");
+    const fs::path dir = scratchDir("soak-" + std::to_string(seed));
     for (const auto& entry : fs::directory_iterator(bundled)) fs::copy_file(entry.path(), dir / entry.path().filename());
     BloxGrid odd = walledGrid();
     for (int x = 10; x < 70; x += 3) {
@@ -146,7 +147,7 @@ SoakFigures soak(const fs::path& dir, long framesPerMode, std::uint32_t seed) {
 TEST(Soak, EveryModeKeepsItsLimitsUnderRandomKeys) {
     const long framesPerMode = envNumber("RVX_SOAK_FRAMES", 3000);
     const auto seed = static_cast<std::uint32_t>(envNumber("RVX_SOAK_SEED", 20240601));
-    const fs::path dir = soakDataFolder();
+    const fs::path dir = soakDataFolder(seed);
     SoakFigures figures;
     try {
         figures = soak(dir, framesPerMode, seed);
