@@ -31,6 +31,11 @@ fs::path absoluteFrom(const fs::path& base, const std::string& path) {
 
 // A script file read and checked up front, so that its errors show before anything starts.
 ScriptSetup readScript(const std::string& path, const fs::path& startDir, Game** game) {
+    // A folder opens as an empty stream; it would pass for a script that has run out.
+    std::error_code error;
+    if (fs::is_directory(absoluteFrom(startDir, path), error)) {
+        throw ProgramEnd{3, "rotorvex: cannot read the script " + path};
+    }
     std::ifstream in(absoluteFrom(startDir, path), std::ios::binary);
     if (!in) throw ProgramEnd{3, "rotorvex: cannot read the script " + path};
     std::stringstream text;

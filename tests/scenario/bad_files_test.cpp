@@ -121,6 +121,11 @@ TEST_F(BadFiles, AScriptThatCannotBeReadOrParsedEndsTheRunBeforeItStarts) {
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_EQ(r.errorText, c.message);
     }
+    // A folder opens as an empty stream, which must not pass for a script that has run out.
+    std::filesystem::create_directories(dir / "scripts");
+    const ProgramRun folder = runRotorvex({"--headless", "--data", ".", "--script", "scripts"}, dir);
+    EXPECT_EQ(folder.exitCode, 3);
+    EXPECT_EQ(folder.errorText, "rotorvex: cannot read the script scripts\n");
 }
 
 }  // namespace
