@@ -11,7 +11,7 @@
 #include "data/data_files.h"
 #include "frontend/settings_file.h"
 #include "game/game.h"
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 #include "levels/level_contents.h"
 #include "levels/level_directory.h"
 #include "levels/level_text.h"

@@ -8,7 +8,7 @@
 #include "data/data_files.h"
 #include "kit/image_codec.h"
 #include "kit/kit.h"
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 
 namespace rvx {
 namespace {

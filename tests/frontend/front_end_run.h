@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 #include "support/fixture_data.h"
 #include "support/state_json.h"
 

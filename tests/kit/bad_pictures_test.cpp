@@ -7,7 +7,7 @@
 
 #include "kit/image_codec.h"
 #include "kit/kit.h"
-#include "null_platform.h"
+#include "support/null_platform.h"
 
 namespace rvx {
 namespace {

@@ -2,6 +2,8 @@
 // files, and clipping at the layer's edges.
 #include <gtest/gtest.h>
 
+#include "support/null_platform.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -306,17 +308,6 @@ TEST(ImageCodec, DamagedFilesFailAndLeaveTheImageAlone) {
     }
 }
 
-class SilentPlatform : public Platform {
-public:
-    void present(const std::uint8_t*, const Palette&) override {}
-    void presentText(const TextScreen&) override {}
-    void pumpEvents() override {}
-    double now() override { return 0; }
-    void sleepUntil(double) override {}
-    double timeOfDay() override { return 0; }
-    void pass(Scene, KeyTable&) override {}
-};
-
 class LoadImageTest : public ::testing::Test {
 protected:
     LoadImageTest() {
@@ -336,7 +327,7 @@ protected:
     }
 
     std::filesystem::path folder_ = std::filesystem::path(RVX_TEST_SCRATCH) / "kit-image";
-    SilentPlatform platform_;
+    NullPlatform platform_;
     Kit kit_{platform_};
     Palette palette_{};
     int width_ = 319;

@@ -7,7 +7,7 @@
 
 #include "kit/kit.h"
 #include "kit/vga_palette.h"
-#include "null_platform.h"
+#include "support/null_platform.h"
 
 namespace rvx {
 namespace {

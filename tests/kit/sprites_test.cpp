@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "null_platform.h"
+#include "support/null_platform.h"
 
 namespace rvx {
 namespace {

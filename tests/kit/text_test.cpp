@@ -5,7 +5,7 @@
 
 #include "kit/font.h"
 #include "kit/kit.h"
-#include "null_platform.h"
+#include "support/null_platform.h"
 
 namespace rvx {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 #include "levels/level_contents.h"
 #include "levels/level_directory.h"
 #include "levels/world_build.h"

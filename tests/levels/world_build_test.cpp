@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 #include "levels/level_directory.h"
 #include "support/fixture_data.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "kit/kit.h"
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 #include "support/fixture_data.h"
 #include "support/state_json.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 #include "support/fixture_data.h"
 #include "support/state_json.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kit/null_platform.h"
+#include "support/null_platform.h"
 #include "shell/resources.h"
 
 namespace rvx {

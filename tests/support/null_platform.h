@@ -1,4 +1,4 @@
-// A do-nothing Platform for kit tests: no display, no keys, and a clock that moves only when slept.
+// A do-nothing Platform for tests: no display, no keys, and a clock that moves only when slept.
 #pragma once
 
 #include "platform/platform.h"
