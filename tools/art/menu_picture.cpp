@@ -86,17 +86,7 @@ IndexedImage makeMenuPicture() {
         }
     }
 
-    const std::vector<Colour6> colours = choosePalette(canvas.pixels(), MenuColours);
-    std::vector<PaletteChoice> choices;
-    IndexedImage image;
-    image.width = Width;
-    image.height = Height;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        choices.push_back({static_cast<int>(i), colours[i]});
-        setFileEntry(image.palette, static_cast<int>(i), colours[i]);
-    }
-    image.pixels = mapToPalette(canvas, choices, 0.6f);
-    return image;
+    return quantizeCanvas(canvas, MenuColours, 0.6f);
 }
 
 }  // namespace rvx::art

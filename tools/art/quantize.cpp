@@ -162,4 +162,18 @@ std::vector<std::uint8_t> mapToPalette(const RgbCanvas& canvas, const std::vecto
     return out;
 }
 
+IndexedImage quantizeCanvas(const RgbCanvas& canvas, int count, float diffusion) {
+    const std::vector<Colour6> colours = choosePalette(canvas.pixels(), count);
+    std::vector<PaletteChoice> choices;
+    IndexedImage image;
+    image.width = canvas.width();
+    image.height = canvas.height();
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        choices.push_back({static_cast<int>(i), colours[i]});
+        setFileEntry(image.palette, static_cast<int>(i), colours[i]);
+    }
+    image.pixels = mapToPalette(canvas, choices, diffusion);
+    return image;
+}
+
 }  // namespace rvx::art

@@ -21,4 +21,8 @@ struct PaletteChoice {
 std::vector<std::uint8_t> mapToPalette(const RgbCanvas& canvas, const std::vector<PaletteChoice>& choices,
                                        float diffusion);
 
+// The whole canvas as a palette picture of at most `count` colours chosen for it, entry i of the
+// palette being the i-th colour chosen.
+IndexedImage quantizeCanvas(const RgbCanvas& canvas, int count, float diffusion);
+
 }  // namespace rvx::art

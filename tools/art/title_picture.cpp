@@ -278,17 +278,7 @@ IndexedImage makeTitlePicture() {
 
     paintSmallText(canvas, "PRESS ENTER", 186, {63, 58, 40});
 
-    const std::vector<Colour6> colours = choosePalette(canvas.pixels(), 256);
-    std::vector<PaletteChoice> choices;
-    IndexedImage image;
-    image.width = Width;
-    image.height = Height;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        choices.push_back({static_cast<int>(i), colours[i]});
-        setFileEntry(image.palette, static_cast<int>(i), colours[i]);
-    }
-    image.pixels = mapToPalette(canvas, choices, 0.5f);
-    return image;
+    return quantizeCanvas(canvas, 256, 0.5f);
 }
 
 }  // namespace rvx::art
