@@ -8,6 +8,7 @@
 #include "kit/image_codec.h"
 #include "kit/kit.h"
 #include "support/null_platform.h"
+#include "support/program.h"
 
 namespace rvx {
 namespace {
@@ -35,7 +36,6 @@ void put16(Bytes& bytes, std::size_t at, int value) {
 class BadPictures : public ::testing::Test {
 protected:
     BadPictures() {
-        std::filesystem::create_directories(folder_);
         reset();
     }
     void reset() {
@@ -86,7 +86,7 @@ protected:
     }
 
     static constexpr int Target = 4;
-    std::filesystem::path folder_ = std::filesystem::path(RVX_TEST_SCRATCH) / "bad-pictures";
+    std::filesystem::path folder_ = test::scratchDir("bad-pictures");
     NullPlatform platform_;
     Kit kit_{platform_};
     Palette palette_{};

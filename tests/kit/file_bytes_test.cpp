@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/program.h"
+
 namespace rvx {
 namespace {
 
@@ -15,9 +17,7 @@ namespace fs = std::filesystem;
 class FileBytesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(RVX_TEST_SCRATCH) / "file-bytes";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::scratchDir("file-bytes");
     }
     fs::path dir;
 };
@@ -31,7 +31,9 @@ TEST_F(FileBytesTest, PlainFilesReadWholeOrUpToTheLimit) {
     EXPECT_EQ(readFileBytes((dir / "empty").string(), 100), std::vector<std::uint8_t>{});
     // Bigger than one read.
     std::ofstream(dir / "big", std::ios::binary) << std::string(200000, 'x');
-    EXPECT_EQ(readFileBytes((dir / "big").string(), 1 << 20)->size(), 200000u);
+    const auto big = readFileBytes((dir / "big").string(), 1 << 20);
+    ASSERT_TRUE(big.has_value());
+    EXPECT_EQ(big->size(), 200000u);
 }
 
 TEST_F(FileBytesTest, WhatIsNoPlainFileReadsAsMissingAtOnce) {

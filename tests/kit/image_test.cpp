@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/null_platform.h"
+#include "support/program.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -311,7 +312,6 @@ TEST(ImageCodec, DamagedFilesFailAndLeaveTheImageAlone) {
 class LoadImageTest : public ::testing::Test {
 protected:
     LoadImageTest() {
-        std::filesystem::create_directories(folder_);
         for (int n = 0; n < LayerCount; ++n) {
             kit_.layer(n).fill(static_cast<std::uint8_t>(0xE0 + n));
         }
@@ -326,7 +326,7 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder_ = std::filesystem::path(RVX_TEST_SCRATCH) / "kit-image";
+    std::filesystem::path folder_ = test::scratchDir("kit-image");
     NullPlatform platform_;
     Kit kit_{platform_};
     Palette palette_{};

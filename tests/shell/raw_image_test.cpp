@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/null_platform.h"
+#include "support/program.h"
 #include "shell/resources.h"
 
 namespace rvx {
@@ -15,9 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RawImage, MissingBytesAreColourZeroAndExtraBytesAreLeftUnread) {
-    const fs::path dir = fs::path(RVX_TEST_SCRATCH) / "raw-image";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = test::scratchDir("raw-image");
     std::ofstream(dir / "short.raw", std::ios::binary) << std::string(7, '\x05');
     std::ofstream(dir / "long.raw", std::ios::binary) << std::string(12, '\x06') << std::string(100, '\x07');
     std::ofstream(dir / "empty.raw", std::ios::binary);

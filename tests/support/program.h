@@ -1,6 +1,7 @@
 // Running the real program from a test: a fresh scratch folder, files in it, exit code and stderr.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -23,9 +24,21 @@ inline std::string quote(const std::string& arg) {
     return out + "'";
 }
 
-// A new empty folder for one test.
+// The running test's full name as a folder name: "Suite.Test", parameters included.
+inline std::string runningTestFolder() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return "outside-tests";
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    return name;
+}
+
+// A new empty folder for one test. It lies inside a folder named after the running test, since
+// ctest runs the tests side by side and two tests must never share a file.
 inline std::filesystem::path scratchDir(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(RVX_TEST_SCRATCH) / name;
+    std::filesystem::path dir = std::filesystem::path(RVX_TEST_SCRATCH) / runningTestFolder() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
