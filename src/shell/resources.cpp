@@ -67,6 +67,15 @@ void loadResourcesPartOne(Game& game) {
     }
 }
 
+void buildSineTable(std::array<float, 361>& table) {
+    // The factor is the single-precision value of 3.141593 / 180, as the tables always had it.
+    const float degree = 0.017453294f;
+    for (int d = 0; d <= 360; ++d) {
+        float angle = static_cast<float>(d) * degree;
+        table[d] = static_cast<float>(std::sin(static_cast<double>(angle)));
+    }
+}
+
 void loadResourcesPartTwo(Game& game) {
     Kit& kit = game.kit;
     Resources& res = game.resources;
@@ -81,12 +90,7 @@ void loadResourcesPartTwo(Game& game) {
     res.unknownTileSprite = unknownTileSprite();
 
     game.frontEnd.backdropObjects.fill(BackdropObject{});
-    // The factor is the single-precision value of 3.141593 / 180, as the tables always had it.
-    const float degree = 0.017453294f;
-    for (int d = 0; d <= 360; ++d) {
-        float angle = static_cast<float>(d) * degree;
-        res.sineTable[d] = static_cast<float>(std::sin(static_cast<double>(angle)));
-    }
+    buildSineTable(res.sineTable);
     for (int i = 0; i <= 640; ++i) res.pixelToTile[i] = static_cast<std::int16_t>(i / 8);
 
     loadRawImage(kit, 0, "erccop.raw", 0, 0, 14, 13);

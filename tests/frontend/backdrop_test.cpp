@@ -32,7 +32,7 @@ protected:
         for (int frame = 0; frame < 2; ++frame) {
             for (int look = 0; look < 2; ++look) game.resources.heliSprites[frame][look] = solidHeli(1 + 2 * frame + look);
         }
-        for (int d = 0; d <= 360; ++d) game.resources.sineTable[d] = gameSine(d);
+        game.resources.sineTable = programSineTable();
     }
     int pixel(int x, int y) { return game.kit.getPixel(1, x, y); }
 
@@ -50,28 +50,70 @@ TEST_F(Backdrop, AfterAResetTheFirstStepLaunchesElevenOutOfSight) {
         EXPECT_EQ(std::tie(o.baseY, o.look, o.angle, o.angleStep), std::make_tuple(50, 1, 30, 4));
     }
 
-    // Each launch mixes in the time of day, then draws speed, height, look and bobbing rate.
-    Random expected = game.kit.random();
+    // The generator's fixed start and the clock at 12:34:56 give these launches, one a record:
+    // speed, height, look, bobbing rate.
+    const std::tuple<int, int, int, int> expected[11] = {
+        {6, 179, 0, 4}, {9, 115, 0, 5}, {8, 65, 1, 1},  {3, 132, 1, 2}, {6, 175, 1, 2}, {8, 41, 0, 4},
+        {3, 31, 1, 2},  {3, 60, 1, 4},  {6, 138, 0, 1}, {6, 173, 1, 5}, {4, 187, 0, 5}};
     runBackdropStep(game);
-    std::set<std::tuple<int, int, int, int>> launches;
     for (int i = 0; i < 21; ++i) {
         const BackdropObject& o = game.frontEnd.backdropObjects[i];
         if (i > 10) {
             EXPECT_EQ(o.x, -20) << i;  // the last ten records never fly
             continue;
         }
-        expected.mix(platform.timeOfDay());
-        const int speed = static_cast<int>(std::floor(expected.next() * 8)) + 3;
-        const int baseY = static_cast<int>(std::floor(expected.next() * 200));
-        const int look = static_cast<int>(std::floor(expected.next() * 2));
-        const int angleStep = static_cast<int>(std::floor(expected.next() * 6)) + 1;
-        EXPECT_EQ(std::tie(o.x, o.speed, o.baseY, o.look, o.angle, o.angleStep),
-                  std::make_tuple(330, speed, baseY, look, 34, angleStep)) << i;
-        launches.insert({o.speed, o.baseY, o.look, o.angleStep});
+        EXPECT_EQ(std::tie(o.x, o.angle), std::make_tuple(330, 34)) << i;
+        EXPECT_EQ(std::tie(o.speed, o.baseY, o.look, o.angleStep), expected[i]) << i;
     }
-    EXPECT_EQ(launches.size(), 11u);  // one tick of the clock, still eleven different launches
     EXPECT_TRUE(std::all_of(game.kit.layer(1).begin(), game.kit.layer(1).end(), [](auto p) { return p == 0; }));
     EXPECT_EQ(game.view.rotorToggle, -1);
+}
+
+TEST_F(Backdrop, LaunchesTakeEveryValueOfTheirRangesAndNoOther) {
+    std::set<int> speeds, heights, looks, rates;
+    resetBackdrop(game);
+    for (int step = 0; step < 20000; ++step) {
+        runBackdropStep(game);
+        for (int i = 0; i < 11; ++i) {
+            const BackdropObject& o = game.frontEnd.backdropObjects[i];
+            if (o.x != 330) continue;  // launched in this step
+            speeds.insert(o.speed);
+            heights.insert(o.baseY);
+            looks.insert(o.look);
+            rates.insert(o.angleStep);
+        }
+    }
+    auto range = [](int from, int to) {
+        std::set<int> values;
+        for (int v = from; v <= to; ++v) values.insert(v);
+        return values;
+    };
+    EXPECT_EQ(speeds, range(3, 10));
+    EXPECT_EQ(heights, range(0, 199));
+    EXPECT_EQ(looks, range(0, 1));
+    EXPECT_EQ(rates, range(1, 6));
+}
+
+// A helicopter is launched again only once it is past x = -10: at -10 it is still drawn (its five
+// rightmost columns on the screen) and the generator is left alone.
+TEST_F(Backdrop, AHelicopterAtMinusTenIsDrawnAndLaunchedOnlyInTheNextStep) {
+    const int speeds[] = {4, 5, 10};
+    for (int speed : speeds) {
+        SCOPED_TRACE(speed);
+        for (BackdropObject& o : game.frontEnd.backdropObjects) o = BackdropObject{400, 1, 0, 0, 0, 0};
+        game.frontEnd.backdropObjects[0] = BackdropObject{speed - 10, speed, 100, 0, 0, 0};
+        const std::uint64_t before = game.kit.random().state();
+        game.kit.clearLayer(1);
+        runBackdropStep(game);
+        const BackdropObject& o = game.frontEnd.backdropObjects[0];
+        EXPECT_EQ(std::tie(o.x, o.speed), std::make_tuple(-10, speed));
+        EXPECT_EQ(game.kit.random().state(), before);
+        EXPECT_NE(pixel(4, 100), 0);
+        EXPECT_EQ(pixel(5, 100), 0);
+        runBackdropStep(game);
+        EXPECT_EQ(o.x, 330);
+        EXPECT_NE(game.kit.random().state(), before);
+    }
 }
 
 TEST_F(Backdrop, ElevenAreDrawnWithAlternatingRotorsAndRowsRoundedHalvesToEven) {

@@ -21,10 +21,11 @@ int rampRed(int a) { return a < 128 ? a / 2 : 63 - (a - 128) / 2; }
 // The red of entry k after n rotations of entries 1 to 255 (entry 0 stays black).
 int rotatedRed(int k, int n) { return k == 0 ? 0 : rampRed(1 + (((k - 1 - n) % 255) + 255) % 255); }
 
-int thanksColour(int letter, int phase) {
-    static const int colours[] = {4, 12, 14, 12};
-    return colours[(letter + phase) % 4];
-}
+// The colours of the thanks line's first four letters in a pass of each phase 0-3: red, light red,
+// yellow, light red (4, 12, 14, 12) over and over, one letter further left in every pass. Letter i
+// has the colour of letter (i - 1) mod 4 + 1.
+constexpr int ThanksColours[4][4] = {{12, 14, 12, 4}, {14, 12, 4, 12}, {12, 4, 12, 14}, {4, 12, 14, 12}};
+int thanksColour(int letter, int phase) { return ThanksColours[phase][(letter - 1) % 4]; }
 
 using Credits = FrontEndRun;
 

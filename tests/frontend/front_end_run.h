@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
+#include "shell/resources.h"
 #include "support/null_platform.h"
 #include "support/fixture_data.h"
 #include "support/state_json.h"
@@ -90,10 +92,14 @@ private:
     Kit kit_{platform_};
 };
 
-// The game's sine table entry of a whole degree.
-inline float gameSine(int degrees) {
-    const float degree = 0.017453294f;
-    return static_cast<float>(std::sin(static_cast<double>(static_cast<float>(degrees) * degree)));
+// The sine table the program builds at start-up (its values are checked in the shell's tests).
+inline const std::array<float, 361>& programSineTable() {
+    static const std::array<float, 361> table = [] {
+        std::array<float, 361> t{};
+        buildSineTable(t);
+        return t;
+    }();
+    return table;
 }
 
 // Where two pictures differ, as "(x, y) got a want b", the first few only.

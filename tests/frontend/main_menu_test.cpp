@@ -42,7 +42,7 @@ std::vector<std::uint8_t> menuPicture(int passes, int cursor, const char* modeNa
     int angle = (1 + 6 * passes) % 360;
     for (int i = 0; i < 5; ++i) {
         angle = (angle + 7) % 360;
-        const int y = static_cast<int>(std::nearbyint(static_cast<float>(56 + 16 * i) + 40.0f * gameSine(angle)));
+        const int y = static_cast<int>(std::nearbyint(static_cast<float>(56 + 16 * i) + 40.0f * programSineTable()[angle]));
         p.text(items[i], -32768, y, i == cursor ? 15 : 10);
     }
     p.text(modeName, -32768, 191, 9);

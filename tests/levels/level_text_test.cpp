@@ -64,6 +64,11 @@ TEST(LevelText, AcceptsCrLfAndTrailingEmptyLines) {
     EXPECT_TRUE(parseLevelText(framedLevel("Dos", "\r\n"), error)) << error.message;
     EXPECT_TRUE(parseLevelText(framedLevel("Blank lines after") + "\n\n", error)) << error.message;
     EXPECT_TRUE(parseLevelText(framedLevel(""), error)) << "an empty name is allowed";
+    // A name may have 40 characters, all kept (41 is an error, below).
+    const std::string longest = std::string(39, 'n') + "!";
+    const auto level = parseLevelText(framedLevel(longest), error);
+    ASSERT_TRUE(level) << error.message;
+    EXPECT_EQ(level->name, longest);
 }
 
 TEST(LevelText, ErrorsNameLineAndColumn) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+
 #include "support/null_platform.h"
 #include "levels/level_directory.h"
 #include "support/fixture_data.h"
+#include "kit/image_codec.h"
 
 namespace rvx::test {
 namespace {
@@ -75,6 +78,27 @@ TEST_F(WorldBuildTest, SolidCellsGoToTheirQuarterAndTheOverview) {
         {150, 150, 0}, {78, 97, 0}, {241, 198, 0},
     };
     for (const Expect& e : overview) EXPECT_EQ(pixel(6, e.x, e.y), e.colour) << e.x << "," << e.y;
+}
+
+// The display palette after a build: the backdrop's colours in entries 0-127 but for 32 and 33,
+// which show the tile picture's colours 1 and 2; the menu's entries 128-255 stay.
+TEST_F(WorldBuildTest, BuildShowsTheBackdropPaletteWithTheTileColoursIn32And33) {
+    writeBytes("sandback.bmp", encodeBmp(patternPicture(0, 128)));
+    const std::uint8_t tileColours[6] = {11, 22, 33, 44, 55, 60};
+    for (int i = 0; i < 6; ++i) game.resources.tilePalette[3 + i] = tileColours[i];
+    for (int i = 0; i < 256; ++i) game.kit.setColour(i, 1, 2, 3);
+    useLevel(walledGrid());
+    ASSERT_TRUE(buildWorld(game));
+
+    Palette shown{};
+    game.kit.getPalette(shown);
+    for (int i = 0; i < 256; ++i) {
+        // The picture's 8-bit colour i is (i, 255 - i, 7i mod 256), shown in 6 bits.
+        std::array<int, 3> want = {i / 4, (255 - i) / 4, (i * 7 % 256) / 4};
+        if (i == 32 || i == 33) want = {tileColours[3 * (i - 32)], tileColours[3 * (i - 32) + 1], tileColours[3 * (i - 32) + 2]};
+        if (i >= 128) want = {1, 2, 3};
+        EXPECT_EQ((std::array<int, 3>{shown[3 * i], shown[3 * i + 1], shown[3 * i + 2]}), want) << "entry " << i;
+    }
 }
 
 TEST_F(WorldBuildTest, MatchStartsOnEmptyCellsWithFullEnergyAndHomesThere) {

@@ -117,5 +117,41 @@ TEST_F(FlightTest, EachWorldLimitStopsOnlyItsOwnAxis) {
     }
 }
 
+// Only a position past a limit is held: one that lands exactly on it keeps its speed, and is
+// stopped the frame after, when it would pass the limit.
+TEST_F(FlightTest, LandingExactlyOnAWorldLimitKeepsTheSpeed) {
+    struct Case {
+        int x10, y10, vx, vy;
+    };
+    const Case cases[] = {
+        {60, 2000, -60, 0},
+        {6330, 2000, 60, 0},
+        {3000, 60, 0, -60},
+        {3000, 3930, 0, 60},
+        {6336, 3936, 54, 54},
+    };
+    for (const Case& c : cases) {
+        place(0, c.x10, c.y10);
+        player(0).vx = c.vx;
+        player(0).vy = c.vy;
+        playFrame(game);
+        const Player& p = player(0);
+        const int x10 = c.x10 + c.vx;
+        const int y10 = c.y10 + c.vy;
+        EXPECT_TRUE(x10 == 0 || x10 == 6390 || y10 == 0 || y10 == 3990);
+        EXPECT_EQ(p.x10, x10) << c.x10 << "," << c.y10;
+        EXPECT_EQ(p.y10, y10) << c.x10 << "," << c.y10;
+        EXPECT_EQ(p.vx, c.vx) << c.x10 << "," << c.y10;
+        EXPECT_EQ(p.vy, c.vy) << c.x10 << "," << c.y10;
+        EXPECT_EQ(p.px, x10 / 10);
+        EXPECT_EQ(p.py, y10 / 10);
+        playFrame(game);
+        EXPECT_EQ(p.x10, x10) << c.x10 << "," << c.y10;
+        EXPECT_EQ(p.y10, y10) << c.x10 << "," << c.y10;
+        EXPECT_EQ(p.vx, 0);
+        EXPECT_EQ(p.vy, 0);
+    }
+}
+
 }  // namespace
 }  // namespace rvx::test

@@ -1,4 +1,5 @@
 #include "platform/headless/script.h"
+#include "platform/script_player.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,21 @@ TEST(Script, ErrorsNameTheLine) {
         ScriptParse parse = parseScript(c.text);
         EXPECT_EQ(parse.error, c.error) << c.text;
     }
+}
+
+// "wait 0" is a count like any other: it lets no pass go by, so what follows runs in the same pass.
+TEST(Script, WaitZeroGoesOnInTheSamePass) {
+    ScriptParse parse = parseScript("wait 0\ndown a\nwait 0\nwait 1\nup a\nwait 0\n");
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    EXPECT_EQ(parse.commands[0].count, 0);
+    ScriptPlayer player(ScriptSetup{parse.commands, "script.txt", ".", nullptr, nullptr});
+    KeyTable keys;
+    const ShownScreen screen;
+    const auto noClock = [](double) {};
+    EXPECT_EQ(player.run(0, Scene::menu, keys, screen, noClock), ScriptPlayer::Outcome::waiting);
+    EXPECT_TRUE(keys.held[scancode::a]);
+    EXPECT_EQ(player.run(1, Scene::menu, keys, screen, noClock), ScriptPlayer::Outcome::ranOut);
+    EXPECT_FALSE(keys.held[scancode::a]);
 }
 
 TEST(Keys, NamesAndScancodesAgree) {

@@ -35,6 +35,19 @@ TEST(Headless, MaxPassesEndsWithExitCodeThree) {
     EXPECT_NE(run.errorText.find("--max-passes 50"), std::string::npos) << run.errorText;
 }
 
+// Passes are counted from 0, so --max-passes 5 lets passes 0 to 4 run and stops the sixth.
+TEST(Headless, MaxPassesLetsExactlyThatManyPassesRun) {
+    auto dir = scratchDir("headless-max-count");
+    ProgramRun fifth = runScript(dir, "wait 4\nstate fifth.json\nend\n", {"--key-test", "--max-passes", "5"});
+    EXPECT_EQ(fifth.exitCode, 0) << fifth.errorText;
+    EXPECT_NE(readFile(dir / "fifth.json").find("\"pass\":4,"), std::string::npos);
+
+    ProgramRun sixth = runScript(dir, "wait 5\nstate sixth.json\nend\n", {"--key-test", "--max-passes", "5"});
+    EXPECT_EQ(sixth.exitCode, 3);
+    EXPECT_NE(sixth.errorText.find("--max-passes 5 reached, script at line 1"), std::string::npos) << sixth.errorText;
+    EXPECT_FALSE(std::filesystem::exists(dir / "sixth.json"));
+}
+
 TEST(Headless, CapturesAreWrittenRelativeToTheStartFolder) {
     auto dir = scratchDir("headless-captures");
     auto data = dir / "data";
