@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frontend/sine_wave.h"
 #include "kit/file_bytes.h"
 
 namespace rvx {
@@ -64,15 +65,6 @@ void loadResourcesPartOne(Game& game) {
     for (int i = 0; i < ScreenBytes; ++i) menu[i] ^= 128;
     for (int i = 0; i <= 127; ++i) {
         kit.setColour(128 + i, res.gamePalette[3 * i], res.gamePalette[3 * i + 1], res.gamePalette[3 * i + 2]);
-    }
-}
-
-void buildSineTable(std::array<float, 361>& table) {
-    // The factor is the single-precision value of 3.141593 / 180, as the tables always had it.
-    const float degree = 0.017453294f;
-    for (int d = 0; d <= 360; ++d) {
-        float angle = static_cast<float>(d) * degree;
-        table[d] = static_cast<float>(std::sin(static_cast<double>(angle)));
     }
 }
 

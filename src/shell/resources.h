@@ -1,7 +1,6 @@
 // The pictures, sprites and tables loaded once at start-up, in two parts around the level directory.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "game/game.h"
@@ -14,8 +13,6 @@ void loadRawImage(Kit& kit, int layer, const std::string& fileName, int x, int y
 
 // The flag and home base sprites, the menu picture in layer 7 and the menu colours.
 void loadResourcesPartOne(Game& game);
-// Sines of the whole degrees 0 to 360, in single precision.
-void buildSineTable(std::array<float, 361>& table);
 // The tiles, the tables, the helicopters and the shot.
 void loadResourcesPartTwo(Game& game);
 

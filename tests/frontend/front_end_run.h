@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "shell/resources.h"
+#include "frontend/sine_wave.h"
 #include "support/null_platform.h"
 #include "support/fixture_data.h"
 #include "support/state_json.h"
@@ -92,7 +92,7 @@ private:
     Kit kit_{platform_};
 };
 
-// The sine table the program builds at start-up (its values are checked in the shell's tests).
+// The sine table the program builds at start-up (its values are checked in sine_table_test.cpp).
 inline const std::array<float, 361>& programSineTable() {
     static const std::array<float, 361> table = [] {
         std::array<float, 361> t{};

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "shell/resources.h"
+#include "frontend/sine_wave.h"
 
 namespace rvx {
 namespace {
