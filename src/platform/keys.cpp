@@ -31,10 +31,27 @@ constexpr NamedKey namedKeys[] = {
 
 void KeyTable::set(int code, bool down) {
     if (code < 0 || code >= KeyCount) return;
-    if (down && !held[code] && collectTyped) {
+    const bool wasDown = takenOver_[code] ? peopleHeld_[code] : held[code];
+    peopleHeld_[code] = down;
+    if (down && !wasDown && collectTyped) {
         if (int c = characterOfScancode(code)) typed.push_back(c);
     }
+    if (!takenOver_[code]) held[code] = down;
+}
+
+void KeyTable::takeOver(int code, bool down) {
+    if (code < 0 || code >= KeyCount) return;
+    if (!takenOver_[code]) peopleHeld_[code] = held[code];
+    takenOver_[code] = true;
     held[code] = down;
+}
+
+void KeyTable::giveBack() {
+    for (int code = 0; code < KeyCount; ++code) {
+        if (!takenOver_[code]) continue;
+        takenOver_[code] = false;
+        held[code] = peopleHeld_[code];
+    }
 }
 
 std::optional<int> scancodeFromName(std::string_view name) {

@@ -26,6 +26,16 @@ struct KeyTable {
 
     // The one place a key changes state, so every backend treats typed characters alike.
     void set(int code, bool down);
+
+    // A computer player holds a key: until it gives the key back, what people and scripts do with
+    // that key is remembered but not seen. Its holds type no characters.
+    void takeOver(int code, bool down);
+    // Every key taken over shows again what people and scripts hold on it.
+    void giveBack();
+
+private:
+    std::array<bool, KeyCount> peopleHeld_{};
+    std::array<bool, KeyCount> takenOver_{};
 };
 
 // "esc", "enter", "a", "f10", ... or a decimal scancode 0-127.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace rvx {
 namespace {
 
@@ -100,6 +102,37 @@ TEST(Keys, TypedCharactersOnlyWhileCollectingAndOnlyOnTheWayDown) {
     ASSERT_EQ(keys.typed.size(), 2u);
     EXPECT_EQ(keys.typed[0], 13);
     EXPECT_EQ(keys.typed[1], 'a');
+}
+
+// A computer player's keys hide what people do with them until it gives them back.
+TEST(Keys, KeysTakenOverShowTheComputersHoldsThenThePeoplesAgain) {
+    KeyTable keys;
+    keys.set(scancode::enter, true);
+    keys.takeOver(scancode::enter, false);
+    keys.takeOver(scancode::tab, true);
+    EXPECT_FALSE(keys.held[scancode::enter]);
+    EXPECT_TRUE(keys.held[scancode::tab]);
+    keys.set(scancode::enter, false);
+    keys.set(scancode::tab, true);
+    keys.set(scancode::tab, false);
+    keys.set(scancode::a, true);  // a key not taken over is the people's at once
+    EXPECT_FALSE(keys.held[scancode::enter]);
+    EXPECT_TRUE(keys.held[scancode::tab]);
+    EXPECT_TRUE(keys.held[scancode::a]);
+    keys.set(scancode::enter, true);
+    keys.giveBack();
+    EXPECT_TRUE(keys.held[scancode::enter]);
+    EXPECT_FALSE(keys.held[scancode::tab]);
+    keys.set(scancode::enter, false);
+    EXPECT_FALSE(keys.held[scancode::enter]);  // given back for good
+
+    // Characters follow what people type, never the computer's holds.
+    keys.collectTyped = true;
+    keys.takeOver(scancode::a, false);
+    keys.takeOver(scancode::enter, true);
+    keys.set(scancode::a, true);  // still held by people since before: no new character
+    keys.set(scancode::enter, true);
+    EXPECT_EQ(std::vector<int>(keys.typed.begin(), keys.typed.end()), std::vector<int>{13});
 }
 
 }  // namespace
