@@ -1,6 +1,8 @@
 #include "shell/command_line.h"
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace rvx {
 namespace {
@@ -16,8 +18,52 @@ bool readCount(const std::string& text, long least, long most, long& into) {
     return true;
 }
 
-std::string checkCombinations(const CommandLine& line, bool windowOptionGiven, bool headlessOptionGiven) {
+// --computer's players: "2", "2:hard", "1:easy,2:hard", "1,2". Each player at most once; the
+// level is normal unless it is named. On an error `into` is left as it was.
+std::string readComputerPlayers(const std::string& text, bot::ComputerSetup& into) {
+    const std::string where = "--computer '" + text + "': ";
+    const std::string levels = "; the levels are easy, normal and hard";
+    if (text.empty()) return where + "no player named; name 1, 2 or both, as in 2, 2:hard or 1:easy,2:hard";
+    std::array<std::optional<bot::Level>, 2> players;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t colon = item.find(':');
+        const std::string player = item.substr(0, colon);
+        if (item.empty()) return where + "a comma with no player beside it";
+        if (player.empty()) return where + "no player before '" + item + "'";
+        if (player != "1" && player != "2") return where + "no player '" + player + "'; the players are 1 and 2";
+        std::optional<bot::Level>& slot = players[player == "1" ? 0 : 1];
+        if (slot) return where + "player " + player + " is named twice";
+        slot = bot::Level::normal;
+        if (colon != std::string::npos) {
+            const std::string name = item.substr(colon + 1);
+            if (name.empty()) return where + "no level after '" + item + "'" + levels;
+            slot = bot::levelFromName(name);
+            if (!slot) return where + "no level '" + name + "'" + levels;
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    into.players = players;
+    return {};
+}
+
+bool readSeed(const std::string& text, std::uint64_t& into) {
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+    into = value;
+    return true;
+}
+
+std::string checkCombinations(const CommandLine& line, bool windowOptionGiven, bool headlessOptionGiven,
+                              bool computerSeedGiven) {
     if (!line.scriptPath.empty() && !line.replayPath.empty()) return "--script and --replay both name a script";
+    // A recording holds the computer's keys already; a computer flying too would press its own.
+    if (computerFlies(line) && !line.replayPath.empty()) return "--computer does not go with --replay: a recording holds the computer's keys";
+    if (computerSeedGiven && !computerFlies(line)) return "--computer-seed goes with --computer";
     if (line.headless && windowOptionGiven) return "--fullscreen, --window and --scale go with the window, not --headless";
     if (!line.headless && headlessOptionGiven) return "--realtime and --max-passes go with --headless";
     return {};
@@ -38,6 +84,10 @@ const char* usageText() {
            "  --headless        run without a window, driven by a script\n"
            "  --max-passes N    end a headless run with exit code 3 after N passes\n"
            "  --realtime        let a headless run keep the pace of the window\n"
+           "  --computer P[:LEVEL][,P[:LEVEL]]\n"
+           "                    the computer flies player P (1 or 2) at LEVEL: easy, normal (the\n"
+           "                    default) or hard; as in --computer 2 or --computer 1:easy,2:hard\n"
+           "  --computer-seed N where the computer's own random numbers start (default 1)\n"
            "  --help, --version\n";
 }
 
@@ -45,6 +95,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool windowOptionGiven = false;
     bool headlessOptionGiven = false;
+    bool computerSeedGiven = false;
     for (std::size_t i = 0; i < args.size() && line.error.empty(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
@@ -90,12 +141,34 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 line.error = "--max-passes needs a count of 1 or more, not '" + text + "'";
             }
             headlessOptionGiven = true;
+        } else if (arg == "--computer") {
+            if (value(text)) line.error = readComputerPlayers(text, line.computer);
+        } else if (arg == "--computer-seed") {
+            if (value(text) && !readSeed(text, line.computer.seed)) {
+                line.error = "--computer-seed needs a whole number from 0 to " +
+                             std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + text + "'";
+            }
+            computerSeedGiven = true;
         } else {
             line.error = "unknown option " + arg;
         }
     }
-    if (line.error.empty()) line.error = checkCombinations(line, windowOptionGiven, headlessOptionGiven);
+    if (line.error.empty()) line.error = checkCombinations(line, windowOptionGiven, headlessOptionGiven, computerSeedGiven);
     return line;
+}
+
+bool computerFlies(const CommandLine& line) { return line.computer.players[0] || line.computer.players[1]; }
+
+std::string windowTitle(const CommandLine& line) {
+    std::string title = "Rotorvex 2";
+    const char* separator = " - ";
+    for (int p = 0; p < 2; ++p) {
+        if (!line.computer.players[p]) continue;
+        title += separator;
+        title += "player " + std::to_string(p + 1) + ": computer (" + bot::nameOfLevel(*line.computer.players[p]) + ")";
+        separator = ", ";
+    }
+    return title;
 }
 
 }  // namespace rvx

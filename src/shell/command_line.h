@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bot/computer_players.h"
+
 namespace rvx {
 
 struct CommandLine {
@@ -19,10 +21,18 @@ struct CommandLine {
     std::string replayPath;  // a window run played from a recording; headless, the same as --script
     std::string recordPath;
     long maxPasses = 1000000;
+    // --computer and --computer-seed: the players the computer flies, at what level, and where its
+    // own random numbers start. No player named: people fly both.
+    bot::ComputerSetup computer;
     std::string error;  // not empty when the command line is wrong
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 const char* usageText();
+
+// Whether --computer named a player.
+bool computerFlies(const CommandLine& line);
+// The window's title: the game's name, and after it the players the computer flies.
+std::string windowTitle(const CommandLine& line);
 
 }  // namespace rvx

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "bot/computer_players.h"
 #include "game/game.h"
 #include "game/state_json.h"
 #include "kit/font.h"
@@ -56,6 +58,16 @@ const std::string& scriptOf(const CommandLine& line) {
     return line.scriptPath.empty() ? line.replayPath : line.scriptPath;
 }
 
+// The players the computer flies press their keys through the platform at every pass. The Game
+// is made after the platform, so the computer finds it through `game` once it is there.
+std::function<void(Scene, KeyTable&)> computerKeysOf(const CommandLine& line, Game** game) {
+    if (!computerFlies(line)) return {};
+    auto computer = std::make_shared<bot::ComputerPlayers>(line.computer);
+    return [computer, game](Scene scene, KeyTable& keys) {
+        if (*game) computer->pass(scene, **game, keys);
+    };
+}
+
 std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& startDir, Game** game) {
     HeadlessOptions options;
     options.baseDir = startDir.string();
@@ -69,6 +81,7 @@ std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& 
         options.script = std::move(setup.commands);
     }
     options.stateJson = [game](const std::string& scene, long pass) { return stateJson(**game, scene, pass); };
+    options.computerKeys = computerKeysOf(line, game);
     return std::make_unique<HeadlessPlatform>(std::move(options));
 }
 
@@ -79,6 +92,8 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     options.scale = line.scale;
     options.font = &kitFont();
     options.screenshotFolder = (dataDir / "screenshots").string();
+    options.title = windowTitle(line);
+    options.computerKeys = computerKeysOf(line, game);
     if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
     if (!scriptOf(line).empty()) {
         options.script = readScript(scriptOf(line), startDir, game);

@@ -70,6 +70,7 @@ void HeadlessPlatform::pass(Scene scene, KeyTable& keys) {
         }
     };
     const ScriptPlayer::Outcome outcome = script_.run(passIndex_, scene, keys, screen_, setClock);
+    if (options_.computerKeys) options_.computerKeys(scene, keys);
     if (recorder_) recorder_->pass(passIndex_, keys);
     if (outcome != ScriptPlayer::Outcome::waiting) throw ProgramEnd{0, ""};
 }

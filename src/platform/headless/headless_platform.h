@@ -24,6 +24,9 @@ struct HeadlessOptions {
     const FontRows* font = nullptr;  // for pictures of the text screen
     // The game state as JSON, for "state" captures: (scene name, pass index).
     std::function<std::string(const std::string&, long)> stateJson;
+    // Players the computer flies: at every pass, once the script has changed the keys and before
+    // the recorder sees them, so that a recording holds the computer's keys like anyone's.
+    std::function<void(Scene, KeyTable&)> computerKeys;
 };
 
 class HeadlessPlatform : public Platform {

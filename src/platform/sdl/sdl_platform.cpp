@@ -106,7 +106,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
         const int scale = std::max(options_.scale, 1);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Rotorvex 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    ScreenWidth * scale, ScreenWidth * 3 / 4 * scale, flags);
         if (!window_) throw noDisplay(SDL_GetError());
         // No PRESENTVSYNC: the game keeps its own 70 Hz clock, which a 60 Hz vsync would fight.
@@ -412,6 +412,7 @@ void SdlPlatform::pass(Scene scene, KeyTable& keys) {
         };
         outcome = script_->run(passIndex_, scene, keys, screen, setClock);
     }
+    if (options_.computerKeys) options_.computerKeys(scene, keys);
     if (recorder_) recorder_->pass(passIndex_, keys);
     if (outcome == ScriptPlayer::Outcome::ended) throw ProgramEnd{0, ""};
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ struct SdlOptions {
     // time of day is the recording's.
     bool replay = false;
     std::string screenshotFolder = "screenshots";  // where F12 writes
+    std::string title = "Rotorvex 2";
+    // Players the computer flies: at every pass, once the keyboard, the pads and the script have
+    // changed the keys and before the recorder sees them, so that a recording holds the
+    // computer's keys like anyone's.
+    std::function<void(Scene, KeyTable&)> computerKeys;
 };
 
 class SdlPlatform : public Platform {
