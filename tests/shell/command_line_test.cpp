@@ -32,6 +32,46 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
     EXPECT_TRUE(headless.error.empty()) << headless.error;
     EXPECT_EQ(headless.maxPasses, 9);
     EXPECT_TRUE(parseCommandLine({"--key-test", "--headless"}).keyTest);
+
+    // Without --computer people fly both players.
+    EXPECT_FALSE(computerFlies(defaults));
+    EXPECT_EQ(defaults.computer.seed, 1u);
+    EXPECT_EQ(windowTitle(defaults), "Rotorvex 2");
+}
+
+TEST(CommandLine, ComputerPlayersLevelsSeedAndTitle) {
+    using bot::Level;
+    struct Case {
+        Args args;
+        std::optional<Level> player1, player2;
+        std::string title;
+    };
+    const Case cases[] = {
+        {{"--computer", "2"}, std::nullopt, Level::normal, "Rotorvex 2 - player 2: computer (normal)"},
+        {{"--computer", "1:hard"}, Level::hard, std::nullopt, "Rotorvex 2 - player 1: computer (hard)"},
+        {{"--computer", "1:easy,2:hard"}, Level::easy, Level::hard,
+         "Rotorvex 2 - player 1: computer (easy), player 2: computer (hard)"},
+        {{"--computer", "2:easy,1"}, Level::normal, Level::easy,
+         "Rotorvex 2 - player 1: computer (normal), player 2: computer (easy)"},
+        {{"--headless", "--computer", "1,2"}, Level::normal, Level::normal,
+         "Rotorvex 2 - player 1: computer (normal), player 2: computer (normal)"},
+        // As with the other options, the last one given counts.
+        {{"--computer", "1,2", "--computer", "2:hard"}, std::nullopt, Level::hard,
+         "Rotorvex 2 - player 2: computer (hard)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandLine line = parseCommandLine(c.args);
+        ASSERT_TRUE(line.error.empty()) << line.error;
+        EXPECT_TRUE(computerFlies(line));
+        EXPECT_EQ(line.computer.players[0], c.player1);
+        EXPECT_EQ(line.computer.players[1], c.player2);
+        EXPECT_EQ(line.computer.seed, 1u);
+        EXPECT_EQ(windowTitle(line), c.title);
+    }
+    EXPECT_EQ(parseCommandLine({"--computer", "2", "--computer-seed", "0"}).computer.seed, 0u);
+    EXPECT_EQ(parseCommandLine({"--computer-seed", "18446744073709551615", "--computer", "2"}).computer.seed,
+              18446744073709551615u);
 }
 
 TEST(CommandLine, BadOptionsSayWhatIsWrong) {
@@ -49,11 +89,42 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--scale", "17"}, "--scale needs a whole number from 1 to 16, not '17'"},
         {{"--scale", "2x"}, "--scale needs a whole number from 1 to 16, not '2x'"},
         {{"--headless", "--max-passes", "0"}, "--max-passes needs a count of 1 or more, not '0'"},
+        {{"--headless", "--max-passes", "99999999999999999999"},
+         "--max-passes needs a count of 1 or more, not '99999999999999999999'"},
         {{"--script", "a.txt", "--replay", "b.txt"}, "--script and --replay both name a script"},
         {{"--headless", "--scale", "2"}, "--fullscreen, --window and --scale go with the window, not --headless"},
         {{"--fullscreen", "--headless"}, "--fullscreen, --window and --scale go with the window, not --headless"},
         {{"--realtime"}, "--realtime and --max-passes go with --headless"},
         {{"--max-passes", "5"}, "--realtime and --max-passes go with --headless"},
+        {{"--computer"}, "--computer needs a value"},
+        {{"--computer", ""}, "--computer '': no player named; name 1, 2 or both, as in 2, 2:hard or 1:easy,2:hard"},
+        {{"--computer", "3"}, "--computer '3': no player '3'; the players are 1 and 2"},
+        {{"--computer", "0:easy"}, "--computer '0:easy': no player '0'; the players are 1 and 2"},
+        {{"--computer", "2x"}, "--computer '2x': no player '2x'; the players are 1 and 2"},
+        {{"--computer", "1, 2"}, "--computer '1, 2': no player ' 2'; the players are 1 and 2"},
+        {{"--computer", "1,1"}, "--computer '1,1': player 1 is named twice"},
+        {{"--computer", "2:hard,2:easy"}, "--computer '2:hard,2:easy': player 2 is named twice"},
+        {{"--computer", "2:expert"}, "--computer '2:expert': no level 'expert'; the levels are easy, normal and hard"},
+        {{"--computer", "2:Hard"}, "--computer '2:Hard': no level 'Hard'; the levels are easy, normal and hard"},
+        {{"--computer", "1:hard:x"}, "--computer '1:hard:x': no level 'hard:x'; the levels are easy, normal and hard"},
+        {{"--computer", "2:"}, "--computer '2:': no level after '2:'; the levels are easy, normal and hard"},
+        {{"--computer", ":hard"}, "--computer ':hard': no player before ':hard'"},
+        {{"--computer", "1,"}, "--computer '1,': a comma with no player beside it"},
+        {{"--computer", ",2"}, "--computer ',2': a comma with no player beside it"},
+        {{"--computer", "1,,2"}, "--computer '1,,2': a comma with no player beside it"},
+        {{"--computer", "2", "--computer-seed"}, "--computer-seed needs a value"},
+        {{"--computer", "2", "--computer-seed", "-1"},
+         "--computer-seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"--computer", "2", "--computer-seed", "18446744073709551616"},
+         "--computer-seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+        {{"--computer", "2", "--computer-seed", "7up"},
+         "--computer-seed needs a whole number from 0 to 18446744073709551615, not '7up'"},
+        {{"--computer", "2", "--computer-seed", ""},
+         "--computer-seed needs a whole number from 0 to 18446744073709551615, not ''"},
+        {{"--computer-seed", "5"}, "--computer-seed goes with --computer"},
+        {{"--computer", "2", "--replay", "p.txt"}, "--computer does not go with --replay: a recording holds the computer's keys"},
+        {{"--headless", "--computer", "1,2", "--replay", "p.txt"},
+         "--computer does not go with --replay: a recording holds the computer's keys"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseCommandLine(c.args).error, c.error) << testing::PrintToString(c.args);
@@ -62,7 +133,8 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     for (const char* option : {"--help", "--version", "--data", "--fullscreen", "--window", "--scale", "--headless",
-                               "--script", "--record", "--replay", "--key-test", "--max-passes", "--realtime"}) {
+                               "--script", "--record", "--replay", "--key-test", "--max-passes", "--realtime",
+                               "--computer ", "--computer-seed"}) {
         EXPECT_NE(std::string(usageText()).find(option), std::string::npos) << option;
     }
 }
