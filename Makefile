@@ -1,13 +1,16 @@
 # make run: set up, build, start the game in a window on the bundled data.
-# make test: set up, build, run every test; with CI=true also the sanitizer build's tests and
-#   every fuzzer for 30 seconds.
+# make test: set up, build, run every test; with CI=true also every test again in random order,
+#   the sanitizer build's tests, the 32-bit narrowing check and every fuzzer for 30 seconds.
 # make sanitize: every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# make narrowing: every source compiled (not linked) by clang for 32-bit x86, warnings as errors:
+#   catches 64-bit values dropped into a 32-bit long, size_t or ptrdiff_t.
 # make fuzz: the libFuzzer targets (clang), each run for FUZZ_SECONDS (default 60).
 # make soak: the whole game headless for SOAK_FRAMES frames (default 100,000) in every game mode.
 # make bench: set up, build, run every benchmark and write $(BUILD_DIR)/bench/report.md.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
+NARROWING_BUILD_DIR ?= build-narrowing
 FUZZ_SECONDS ?= 60
 SOAK_FRAMES ?= 100000
 JOBS ?= $(shell nproc)
@@ -16,7 +19,7 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DRVX_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test bench clean sanitize fuzz soak
+.PHONY: all setup configure build run test bench clean sanitize narrowing fuzz soak
 
 all: build
 
@@ -35,7 +38,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
+	# Once more in random order, so that tests which lean on each other's files or order show.
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --schedule-random
 	$(MAKE) sanitize
+	$(MAKE) narrowing
 	$(MAKE) fuzz FUZZ_SECONDS=30
 endif
 
@@ -47,6 +53,15 @@ sanitize: setup
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Object files only: there are no 32-bit libraries to link with. Each one's compile command is
+# run straight from the build tree, because through ninja an object of a test waits for the
+# program it runs to be linked and the data set to be made. Unoptimised: the warnings are the same.
+narrowing: setup
+	cmake -S . -B $(NARROWING_BUILD_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DRVX_NARROWING=ON -DRVX_WERROR=ON
+	cd $(NARROWING_BUILD_DIR) && ninja -t commands -s $$(ninja -t targets all | sed -n 's/\.o: .*/.o/p') | \
+	  xargs -d '\n' -n 1 -P $(JOBS) sh -c
 
 # Its own build tree: everything in it is compiled with clang for the fuzzer.
 fuzz: setup
@@ -61,4 +76,4 @@ bench: build
 	@bench/report.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(NARROWING_BUILD_DIR) $(FUZZ_BUILD_DIR)

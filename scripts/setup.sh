@@ -3,9 +3,9 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ g++-multilib clang pkg-config
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick desktop-file-utils
 )
 
 missing=()

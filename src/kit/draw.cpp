@@ -15,6 +15,12 @@ bool insideLayer(long long x, long long y) {
     return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
 }
 
+// The index in its layer of a pixel that insideLayer holds for: the lines walk in 64-bit
+// coordinates, and the index of a pixel on the layer fits a size_t of any width.
+std::size_t pixelIndex(long long x, long long y) {
+    return static_cast<std::size_t>(y * ScreenWidth + x);
+}
+
 // Walks the Bresenham line from (x1, y1) to (x2, y2), both ends included, calling
 // visit(step, steps, x, y) for each pixel; step counts along the longer axis from 0 to steps.
 // The arithmetic is 64-bit so that any pair of int coordinates is safe.
@@ -103,7 +109,7 @@ void Kit::drawLine(int n, int x1, int y1, int x2, int y2, int colour) {
     Layer& pixels = layer(n);
     const auto value = static_cast<std::uint8_t>(colour);
     walkLine(x1, y1, x2, y2, [&](long long, long long, long long x, long long y) {
-        if (insideLayer(x, y)) pixels[y * ScreenWidth + x] = value;
+        if (insideLayer(x, y)) pixels[pixelIndex(x, y)] = value;
     });
 }
 
@@ -128,7 +134,7 @@ void Kit::drawGradientLine(int n, int x1, int y1, int x2, int y2, int colour1, i
             }
         }
         if (insideLayer(x, y)) {
-            pixels[y * ScreenWidth + x] = static_cast<std::uint8_t>(colour1 + quotient);
+            pixels[pixelIndex(x, y)] = static_cast<std::uint8_t>(colour1 + quotient);
         }
     });
 }

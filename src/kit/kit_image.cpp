@@ -37,7 +37,7 @@ int Kit::loadImage(int layerIndex, int x, int y, const std::string& fileName, Pa
     }
 
     // Only the part of the picture that falls inside the layer is copied; 64-bit sums because
-    // the corner may be anywhere.
+    // the corner may be anywhere. The offsets they give lie within the picture and the layer.
     Layer& target = layer(layerIndex);
     const long long left = x;
     const long long top = y;
@@ -47,10 +47,9 @@ int Kit::loadImage(int layerIndex, int x, int y, const std::string& fileName, Pa
     const long long endRow = std::min<long long>(image.height, ScreenHeight - top);
     if (firstColumn < endColumn) {
         for (long long row = firstRow; row < endRow; ++row) {
-            const auto source = image.pixels.begin() + (row * image.width + firstColumn);
-            const auto destination =
-                target.begin() + ((top + row) * ScreenWidth + left + firstColumn);
-            std::copy_n(source, endColumn - firstColumn, destination);
+            const auto from = static_cast<std::ptrdiff_t>(row * image.width + firstColumn);
+            const auto to = static_cast<std::ptrdiff_t>((top + row) * ScreenWidth + left + firstColumn);
+            std::copy_n(image.pixels.begin() + from, endColumn - firstColumn, target.begin() + to);
         }
     }
 

@@ -66,7 +66,7 @@ void Kit::printText(int n, std::string_view text, int x, int y, int colour) {
                 for (int column = 0; column < GlyphSize; ++column) {
                     const long long px = left + column;
                     if (px < 0 || px >= ScreenWidth) continue;
-                    if ((glyph[row] >> (7 - column)) & 1) pixels[py * ScreenWidth + px] = value;
+                    if ((glyph[row] >> (7 - column)) & 1) pixels[static_cast<std::size_t>(py * ScreenWidth + px)] = value;
                 }
             }
         }

@@ -137,7 +137,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.scale = static_cast<int>(scale);
             windowOptionGiven = true;
         } else if (arg == "--max-passes") {
-            if (value(text) && !readCount(text, 1, 1L << 62, line.maxPasses)) {
+            // Any count the field holds; long is 32 bits on some targets, so no wider constant.
+            if (value(text) && !readCount(text, 1, std::numeric_limits<long>::max(), line.maxPasses)) {
                 line.error = "--max-passes needs a count of 1 or more, not '" + text + "'";
             }
             headlessOptionGiven = true;

@@ -24,7 +24,7 @@ protected:
                     const int py = y + row;
                     if (px < 0 || px >= ScreenWidth || py < 0 || py >= ScreenHeight) continue;
                     if (glyph[row] & (0x80 >> column)) {
-                        layer[py * ScreenWidth + px] = static_cast<std::uint8_t>(colour);
+                        layer[static_cast<std::size_t>(py * ScreenWidth + px)] = static_cast<std::uint8_t>(colour);
                     }
                 }
             }
