@@ -81,6 +81,25 @@ TEST(Install, IntoADestdirPlayedFromTheOwnFolderAndUninstalledLeavingNothing) {
     ASSERT_FALSE(program.empty());
     const fs::path installedData = installedAs("/share/rotorvex2/data/zarvo.ini").parent_path();
     EXPECT_NE(readFile(installedAs("/rotorvex2.desktop")).find("Exec=rotorvex"), std::string::npos);
+    // The desktop entry's action starts a game against the computer: its command line is one the
+    // installed program takes, and the entry stays valid with the action in it.
+    const std::string desktop = readFile(installedAs("/rotorvex2.desktop"));
+    EXPECT_NE(desktop.find("\nActions=computer;\n"), std::string::npos) << desktop;
+    const std::string action = "\n[Desktop Action computer]\nName=Play against the computer\nExec=rotorvex ";
+    const std::size_t actionAt = desktop.find(action);
+    ASSERT_NE(actionAt, std::string::npos) << desktop;
+    const std::size_t argsAt = actionAt + action.size();
+    const std::string actionArgs = desktop.substr(argsAt, desktop.find('\n', argsAt) - argsAt);
+    EXPECT_EQ(actionArgs, "--computer 2");
+    EXPECT_EQ(shell(quote(program.string()) + " " + actionArgs + " --help >/dev/null 2>&1"), 0);
+    if (shell("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(shell("desktop-file-validate " + quote(installedAs("/rotorvex2.desktop").string()) + " >" +
+                        quote((dir / "validate.log").string()) + " 2>&1"),
+                  0)
+            << readFile(dir / "validate.log");
+    } else if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true") {
+        ADD_FAILURE() << "desktop-file-validate is missing; run scripts/setup.sh";
+    }
     EXPECT_NE(readFile(installedAs("/rotorvex.6")).find(".SH OPTIONS"), std::string::npos);
     EXPECT_EQ(readFile(installedAs("/rotorvex2.png")).substr(1, 3), "PNG");
 
