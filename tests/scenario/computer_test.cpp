@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, ComputersScore,
                          [](const ::testing::TestParamInfo<ModeCase>& test) { return std::string(test.param.name); });
 
 TEST_F(ComputerScenario, TheComputersSeedDecidesTheMatch) {
-    const std::string script = newMatch() + "wait 3000\nstate s.json\nend\n";
+    const std::string script = newMatch() + "wait 8000\nstate s.json\nend\n";
     auto match = [&](const std::string& seed) {
         const ProgramRun r = run(script, {"--computer", "1,2", "--computer-seed", seed});
         EXPECT_EQ(r.exitCode, 0) << r.errorText;
