@@ -43,6 +43,7 @@ private:
     ComputerSetup setup_;
     std::array<std::unique_ptr<Pilot>, 2> pilots_;
     bool inPlay_ = false;
+    bool leftForMenu_ = false;  // a main-menu pass since the last play pass
 };
 
 }  // namespace rvx::bot

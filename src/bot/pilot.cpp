@@ -1,0 +1,97 @@
+#include "bot/pilot.h"
+
+#include <algorithm>
+
+#include "bot/controller.h"
+#include "bot/fire_rules.h"
+
+namespace rvx::bot {
+namespace {
+
+// Cells a pass spends on fields under construction: a field of the whole level takes a few passes.
+constexpr int FieldCellsPerPass = 800;
+constexpr double ShotSpeed = 7.0;
+
+}  // namespace
+
+Pilot::Pilot(Level level, std::uint64_t seed) : profile_(profileOf(level)), seed_(seed), random_(seed) {}
+
+void Pilot::forget() {
+    random_ = PilotRandom(seed_);
+    history_.clear();
+    if (levelKnown_) planner_.forget();
+    memory_ = Memory{};
+    if (levelKnown_) findWaitingSpot(planner_.graph().walls(), memory_);
+    intent_ = Intent{};
+    holdLeft_ = 0;
+    frame_ = 0;
+    aimError_ = 0;
+    linedUp_ = false;
+    takingThisChance_ = false;
+    fireLeft_ = 0;
+}
+
+bool Pilot::fireNow(const Seen& now, const LatePicture& picture, const Plan& plan, int facing) {
+    if (fireLeft_ > 0) {
+        --fireLeft_;
+        return true;
+    }
+    if (!plan.shoot) {
+        linedUp_ = false;
+        return false;
+    }
+    const RivalEstimate& r = picture.rival;
+    const Player& own = now.own;
+    // Where he will be when the shot gets there.
+    const double flight = std::max(0.0, std::abs(r.x - own.px) - ShotSpeed) / ShotSpeed + 1;
+    FireSight sight;
+    sight.shooterX = own.px;
+    sight.shooterY = own.py;
+    sight.facing = facing;
+    sight.targetX = r.x + r.vx * flight;
+    sight.targetY = r.y + (profile_.leads ? r.vy * flight : 0) + aimError_;
+    sight.bandShrink = r.exact ? 0 : 1.5;
+    const bool lined = inLineOfFire(sight, now.walls);
+    // Each time he comes into line the chance is taken or let go as a whole.
+    if (lined && !linedUp_) takingThisChance_ = random_.uniform() < profile_.fireChance;
+    linedUp_ = lined;
+    if (!lined || !takingThisChance_) return false;
+    fireLeft_ = FirePressFrames - 1;
+    return true;
+}
+
+PilotKeys Pilot::decide(const Seen& now) {
+    if (!levelKnown_ || !(planner_.graph().walls() == now.walls)) {
+        planner_.reset(now.walls);
+        levelKnown_ = true;
+        findWaitingSpot(now.walls, memory_);
+    }
+    ++frame_;
+    history_.push(now);
+    if (profile_.aimError > 0 && frame_ % AimRedrawFrames == 1) {
+        aimError_ = random_.between(-profile_.aimError, profile_.aimError);
+    }
+    const LatePicture picture = history_.picture(profile_.reaction);
+    const Situation situation{now, picture, profile_, frame_, aimError_};
+    const Plan plan = planFor(situation, memory_, planner_, random_);
+
+    if (holdLeft_ > 0) {
+        --holdLeft_;
+    } else {
+        const Choice choice =
+            chooseIntent(now.own, plan.objective, intent_, profile_.minimumHold, profile_.speedCap, now.walls);
+        if (!(choice.intent == intent_)) {
+            intent_ = choice.intent;
+            holdLeft_ = profile_.minimumHold - 1;
+        }
+    }
+    PilotKeys keys;
+    keys.stick = keysFor(intent_, now.own, profile_.speedCap);
+    // The facing the shot leaves with: the horizontal keys of this pass turn him first.
+    const int facing = keys.stick.right ? 1 : keys.stick.left ? 0 : now.own.facing;
+    keys.fire = fireNow(now, picture, plan, facing);
+    planner_.work(FieldCellsPerPass);
+    return keys;
+}
+
+}  // namespace rvx::bot

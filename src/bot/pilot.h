@@ -1,0 +1,53 @@
+// One computer pilot: from what his screen shows each pass to the five keys he holds.
+#pragma once
+
+#include <cstdint>
+
+#include "bot/computer_players.h"
+#include "bot/late_picture.h"
+#include "bot/pilot_random.h"
+#include "bot/profiles.h"
+#include "bot/route_planner.h"
+#include "bot/rollout.h"
+#include "bot/seen.h"
+#include "bot/tactics.h"
+
+namespace rvx::bot {
+
+struct PilotKeys {
+    StickKeys stick;
+    bool fire = false;
+    bool operator==(const PilotKeys&) const = default;
+};
+
+class Pilot {
+public:
+    Pilot(Level level, std::uint64_t seed);
+
+    // The keys for this pass, from what the screen shows now.
+    PilotKeys decide(const Seen& now);
+    // A new match: nothing of the last one is remembered.
+    void forget();
+
+    const Profile& profile() const { return profile_; }
+
+private:
+    bool fireNow(const Seen& now, const LatePicture& picture, const Plan& plan, int facing);
+
+    Profile profile_;
+    std::uint64_t seed_;
+    PilotRandom random_;
+    SeenHistory history_;
+    RoutePlanner planner_;
+    bool levelKnown_ = false;
+    Memory memory_;
+    Intent intent_;
+    int holdLeft_ = 0;
+    int frame_ = 0;
+    double aimError_ = 0;
+    bool linedUp_ = false;
+    bool takingThisChance_ = false;
+    int fireLeft_ = 0;
+};
+
+}  // namespace rvx::bot

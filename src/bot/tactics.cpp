@@ -1,0 +1,291 @@
+#include "bot/tactics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bot/fire_rules.h"
+#include "match/game_modes.h"
+
+namespace rvx::bot {
+namespace {
+
+// Close enough to fight: about a view's width and height, in sight.
+constexpr int FightWidth = 110, FightHeight = 72;
+constexpr int EngagementGapFrames = 70;
+constexpr int AttackDistance = 34;
+constexpr int MinimumGap = DeadZone + 1;
+// How far ahead a moving target's box is carried on.
+constexpr int TouchLead = 20;
+
+// Reference points whose helicopter box meets a picture of w x h at (x, y).
+Box touchBox(double x, double y, int w, int h) {
+    const int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));
+    return Box{ix - 14, iy - 6, ix + w - 1, iy + h - 1};
+}
+Box goalBox(const SeenPlace& goal) { return touchBox(goal.x, goal.y, 8, 16); }
+Box baseBox(int x, int y) { return touchBox(x, y, 16, 16); }
+Box helicopterBox(double x, double y) { return touchBox(x, y, 15, 7); }
+
+int toleranceFor(const Player& own, const RivalEstimate& r) {
+    const double far = std::max(std::abs(r.x - own.px), std::abs(r.y - own.py)) / CellSize;
+    return std::clamp(static_cast<int>(far / 4), 3, 10);
+}
+
+void faceHim(Objective& o, const RivalEstimate& r) {
+    o.face = true;
+    o.faceX = r.x;
+    o.faceY = r.y;
+}
+
+void headFor(Objective& o, const Box& box, const DistanceField* field) {
+    o.hasBox = true;
+    o.box = box;
+    o.touchEnds = true;
+    o.field = field;
+}
+
+// Shots coming at him, as he can read them.
+void dodge(Objective& o, const Situation& s) {
+    if (!s.profile.dodges) return;
+    o.shots = s.picture.shots.data();
+    o.shotCount = s.picture.shotCount;
+}
+
+bool attackPointUsable(const WallGrid& walls, int ax, int ay, double hisX) {
+    if (ax < 0 || ax >= WorldWidth || ay < 0 || ay >= WorldHeight) return false;
+    if (walls.solidAtPixel(ax, ay)) return false;
+    return rowClear(walls, ay, ax, static_cast<int>(hisX));
+}
+
+// A helicopter at rest turns to face him by moving away for the minimum hold and braking towards
+// him: it needs that much room behind it, and a pixel more.
+int turnRoomFor(const Profile& profile) {
+    const int h = profile.minimumHold;
+    return (h * h * 4 + 9) / 10 + 1;  // tenths moved: 4 x h x h, there and back
+}
+
+// The place on row y to fire at him from, on one side: AttackDistance off, or as far as the open
+// cells of the row go less the room to turn round in, but never inside the dead zone.
+int attackColumn(const WallGrid& walls, double hisX, int y, int side, int turnRoom) {
+    const int from = static_cast<int>(std::lround(hisX));
+    int open = 0;
+    for (int d = 1; d <= AttackDistance + turnRoom; ++d) {
+        const int x = from + side * d;
+        if (x < 0 || x >= WorldWidth || walls.solidAtPixel(x, y)) break;
+        open = d;
+    }
+    const int d = std::min(AttackDistance, open - turnRoom);
+    return d >= MinimumGap ? from + side * d : -1;
+}
+
+// A new engagement draws the row to hold against him: mostly a pixel above him, in the middle of
+// the rows that hit him; sometimes the rows above, which he cannot hit back, or just below, which
+// a pilot climbing for those rows runs into.
+int drawRowOffset(PilotRandom& random) {
+    const double u = random.uniform();
+    if (u < 0.55) return -1;
+    if (u < 0.8) return -3;
+    return 1;
+}
+
+bool linedUp(const Situation& s, const RivalEstimate& r) {
+    const Player& own = s.now.own;
+    FireSight sight{own.px, own.py, own.facing, r.x, r.y, r.exact ? 0.0 : 1.5};
+    return inLineOfFire(sight, s.now.walls);
+}
+
+Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRandom& random) {
+    Plan plan;
+    plan.shoot = true;
+    Objective& o = plan.objective;
+    const Player& own = s.now.own;
+    // He is where the pilot believes him, aim error and all.
+    RivalEstimate r = s.picture.rival;
+    r.y += s.aimError;
+    const WallGrid& walls = s.now.walls;
+    const bool close = std::abs(r.x - own.px) <= FightWidth && std::abs(r.y - own.py) <= FightHeight &&
+                       lineOfSight(walls, own.px, own.py, r.x, r.y);
+    if (!close) {
+        o.field = planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, toleranceFor(own, r));
+        o.hasPoint = true;
+        o.pointX = r.x;
+        o.pointY = r.y;
+        dodge(o, s);
+        return plan;
+    }
+    // Facing him counts only here: further off it would hold the pilot back from closing in.
+    faceHim(o, r);
+    if (s.frame - memory.lastCloseFrame > EngagementGapFrames) memory.rowOffset = drawRowOffset(random);
+    memory.lastCloseFrame = s.frame;
+
+    const int side = own.px >= r.x ? 1 : -1;
+    const double gap = std::abs(own.px - r.x);
+    const int turnRoom = turnRoomFor(s.profile);
+    // The drawn row first, then the others that hit him; this side first, then the other.
+    const int rows[5] = {memory.rowOffset, -1, -3, 1, -4};
+    int ax = -1, ay = -1;
+    for (int i = 0; i < 5 && ax < 0; ++i) {
+        ay = std::clamp(static_cast<int>(std::lround(r.y)) + rows[i], 0, WorldHeight - 1);
+        // Where he is now is good enough when the gap suits the shots.
+        if (gap >= MinimumGap && gap <= 60 && attackPointUsable(walls, own.px + side * turnRoom, ay, r.x)) ax = own.px;
+        for (int k = 0; k < 2 && ax < 0; ++k) ax = attackColumn(walls, r.x, ay, k == 0 ? side : -side, turnRoom);
+    }
+    if (ax < 0) {
+        o.field = planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, 3);
+        o.hasPoint = true;
+        o.pointX = r.x;
+        o.pointY = r.y + memory.rowOffset;
+    } else {
+        o.hasPoint = true;
+        o.pointX = ax;
+        o.pointY = ay;
+    }
+    plan.committed = linedUp(s, r);
+    if (!plan.committed) dodge(o, s);
+    return plan;
+}
+
+Plan chasePlan(const Situation& s, RoutePlanner& planner) {
+    Plan plan;
+    Objective& o = plan.objective;
+    const Player& own = s.now.own;
+    const RivalEstimate& r = s.picture.rival;
+    if (s.picture.late->ownIsChaser) {
+        headFor(o, helicopterBox(r.x, r.y),
+                planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, toleranceFor(own, r)));
+        o.boxVx = r.vx;
+        o.boxVy = r.vy;
+        o.boxLead = TouchLead;
+        return plan;
+    }
+    // Fleeing; a shot-down chaser starts again at his base.
+    plan.shoot = true;
+    o.field = planner.awayFrom(static_cast<int>(r.x), static_cast<int>(r.y), s.frame);
+    o.keepAway = true;
+    o.awayX = r.x;
+    o.awayY = r.y;
+    o.awayVx = r.vx;
+    o.awayVy = r.vy;
+    o.awayRadius = 90;
+    o.awayWeight = 300;
+    dodge(o, s);
+    return plan;
+}
+
+Plan racePlan(const Situation& s, Memory& memory, RoutePlanner& planner) {
+    Plan plan;
+    const SeenPlace& goal = s.picture.late->goal;
+    const int markerX = goal.x / OverviewScale, markerY = goal.y / OverviewScale;
+    if (memory.touchedGoal && (markerX != memory.touchedGoalX || markerY != memory.touchedGoalY)) {
+        memory.touchedGoal = false;  // the goal has moved on
+    }
+    const Box box = goalBox(goal);
+    if (box.contains(s.now.own.px, s.now.own.py)) {
+        memory.touchedGoal = true;
+        memory.touchedGoalX = markerX;
+        memory.touchedGoalY = markerY;
+    }
+    Objective& o = plan.objective;
+    if (memory.touchedGoal) {
+        // Nothing to gain from him now; wait where the next goal is nearest on the whole.
+        const Box spot = Box{memory.waitX - 4, memory.waitY - 4, memory.waitX + 4, memory.waitY + 4};
+        o.field = planner.towardBox(spot);
+        o.hasBox = true;
+        o.box = spot;
+        return plan;
+    }
+    headFor(o, box, planner.towardBox(box));
+    return plan;
+}
+
+Plan flagPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRandom& random) {
+    const Seen& late = *s.picture.late;
+    const Player& own = s.now.own;
+    const RivalEstimate& r = s.picture.rival;
+    const bool ownCarries = s.now.ownCarriesFlag;
+    // He carries it as last seen, or took it from the own helicopter since.
+    const bool heCarries = !ownCarries && late.flagCarried && (!late.ownCarriesFlag || s.now.flagCarried);
+    Plan plan;
+    Objective& o = plan.objective;
+    if (ownCarries) {
+        plan.shoot = true;
+        const Box home = baseBox(own.homeX, own.homeY);
+        headFor(o, home, planner.towardBoxAvoiding(home, static_cast<int>(r.x), static_cast<int>(r.y), s.frame));
+        o.keepAway = true;
+        o.awayX = r.x;
+        o.awayY = r.y;
+        o.awayVx = r.vx;
+        o.awayVy = r.vy;
+        o.awayRadius = 40;
+        o.awayWeight = 20;
+        o.touchPenalty = 400;
+        dodge(o, s);
+        return plan;
+    }
+    if (heCarries) {
+        // Touch him to take it, shooting as he comes into line.
+        plan.shoot = true;
+        headFor(o, helicopterBox(r.x, r.y),
+                planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, toleranceFor(own, r)));
+        o.boxVx = r.vx;
+        o.boxVy = r.vy;
+        o.boxLead = TouchLead;
+        return plan;
+    }
+    plan.shoot = true;
+    const Box flag = goalBox(late.goal);
+    headFor(o, flag, planner.towardBox(flag));
+    (void)memory;
+    (void)random;
+    return plan;
+}
+
+}  // namespace
+
+bool lineOfSight(const WallGrid& walls, double x1, double y1, double x2, double y2) {
+    const double length = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    const int steps = std::max(1, static_cast<int>(length / 4));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        if (walls.solidAtPixel(static_cast<int>(x1 + (x2 - x1) * t), static_cast<int>(y1 + (y2 - y1) * t))) return false;
+    }
+    return true;
+}
+
+void findWaitingSpot(const WallGrid& walls, Memory& memory) {
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int row = 0; row < WorldRows; ++row) {
+        for (int column = 0; column < WorldColumns; ++column) {
+            if (walls.solid(column, row)) continue;
+            sx += column;
+            sy += row;
+            ++n;
+        }
+    }
+    if (n == 0) return;
+    const double cx = sx / n, cy = sy / n;
+    double best = 1e18;
+    for (int row = 0; row < WorldRows; ++row) {
+        for (int column = 0; column < WorldColumns; ++column) {
+            if (walls.solid(column, row)) continue;
+            const double d = (column - cx) * (column - cx) + (row - cy) * (row - cy);
+            if (d < best) {
+                best = d;
+                memory.waitX = column * CellSize + 4;
+                memory.waitY = row * CellSize + 4;
+            }
+        }
+    }
+}
+
+Plan planFor(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRandom& random) {
+    switch (s.now.gameMode) {
+        case chase: return chasePlan(s, planner);
+        case race: return racePlan(s, memory, planner);
+        case captureTheFlag: return flagPlan(s, memory, planner, random);
+        default: return fightPlan(s, memory, planner, random);
+    }
+}
+
+}  // namespace rvx::bot
