@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace rvx {
 namespace {
 
@@ -31,6 +34,9 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
     CommandLine headless = parseCommandLine({"--headless", "--replay", "p.txt", "--max-passes", "9", "--realtime"});
     EXPECT_TRUE(headless.error.empty()) << headless.error;
     EXPECT_EQ(headless.maxPasses, 9);
+    // Any count the field holds is taken, however wide a long is where the game is built.
+    const long mostPasses = std::numeric_limits<long>::max();
+    EXPECT_EQ(parseCommandLine({"--headless", "--max-passes", std::to_string(mostPasses)}).maxPasses, mostPasses);
     EXPECT_TRUE(parseCommandLine({"--key-test", "--headless"}).keyTest);
 
     // Without --computer people fly both players.
