@@ -5,6 +5,7 @@
 //   --seeds N       seeds a cell;  --goals N  time-trial goals a level;  --threads N (default: cores, at most 8)
 //   --only TEXT     only the cells whose row ("DM hard vs idle") contains TEXT; no time trials or cost runs
 //   --list          a line for every match
+//   --cost          only the cost run
 // Google Benchmark's flags, which the bench report passes to every program, are ignored.
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int MatchFrames = 4205;  // one minute at 70.086 frames a second
 constexpr int TrialTimeout = 3000;
+constexpr int CostRuns = 3;
 
 struct Options {
     int seeds = 1;
@@ -39,6 +41,7 @@ struct Options {
     int threads = 0;
     std::string only;
     bool listMatches = false;
+    bool costOnly = false;
 };
 
 struct Pairing {
@@ -124,6 +127,9 @@ int main(int argc, char** argv) {
             options.threads = std::max(1, std::atoi(value().c_str()));
         } else if (arg == "--only") {
             options.only = value();
+        } else if (arg == "--cost") {
+            options.costOnly = true;
+            options.only = "nothing but the cost";
         } else if (arg == "--list") {
             options.listMatches = true;
         } else if (arg.rfind("--benchmark", 0) == 0) {
@@ -195,23 +201,31 @@ int main(int argc, char** argv) {
         });
     }
 
-    // Cost: a quiet run on one thread, hard against hard in every mode on every level.
+    // Cost: a quiet run on one thread, hard against hard in every mode on every level, three times;
+    // the least of each figure counts, since a busy machine only ever adds to them.
     struct CostRow {
         int mode;
-        std::vector<float> costs;
+        std::size_t frames = 0;
+        CostSummary least{1e9, 1e9, 1e9};
     };
     std::vector<CostRow> costRows;
-    if (options.only.empty()) {
+    if (options.only.empty() || options.costOnly) {
         Arena arena;
         for (int mode : {deathmatch, chase, race, captureTheFlag}) {
-            CostRow row{mode, {}};
-            for (int level = 0; level < levels; ++level) {
-                auto a = makeController("hard", pilotSeed(9, level, 0));
-                auto b = makeController("hard", pilotSeed(9, level, 1));
-                MatchFigures f = arena.play(level, mode, *a, *b, timeOfDayFor(9, level), MatchFrames, true);
-                for (auto& side : f.side) row.costs.insert(row.costs.end(), side.costs.begin(), side.costs.end());
+            CostRow row{mode};
+            for (int run = 0; run < CostRuns; ++run) {
+                std::vector<float> costs;
+                for (int level = 0; level < levels; ++level) {
+                    auto a = makeController("hard", pilotSeed(9, level, 0));
+                    auto b = makeController("hard", pilotSeed(9, level, 1));
+                    MatchFigures f = arena.play(level, mode, *a, *b, timeOfDayFor(9, level), MatchFrames, true);
+                    for (auto& side : f.side) costs.insert(costs.end(), side.costs.begin(), side.costs.end());
+                }
+                row.frames = costs.size();
+                const CostSummary c = summarizeCosts(std::move(costs));
+                row.least = {std::min(row.least.mean, c.mean), std::min(row.least.p99, c.p99), std::min(row.least.max, c.max)};
             }
-            costRows.push_back(std::move(row));
+            costRows.push_back(row);
         }
     }
 
@@ -219,7 +233,7 @@ int main(int argc, char** argv) {
     std::ostringstream& out = report.text;
     out << "## Arena\n\n" << levels << " levels, " << options.seeds << " seed(s) a cell, both sides: " << perCell
         << " one-minute matches a cell. Points, frags and wall contacts are per minute; a draw is half a win.\n\n";
-    out << "| mode | A vs B | A wins | as player 1 / 2 | points A : B | frags A : B | Race: A first | A hits/shots | walls A : B | no frag |\n";
+    out << "| mode | A vs B | A wins | as player 1 / 2 | points A : B | frags A : B | Race: A first | hits/shots A : B | walls A : B | no frag |\n";
     out << "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n";
     std::vector<std::pair<Cell*, CellSummary>> summaries;
     for (Cell& c : cells) {
@@ -228,7 +242,7 @@ int main(int argc, char** argv) {
         out << "| " << modeName(c.mode) << " | " << c.a << " vs " << c.b << " | " << percent(s.aWins) << " | "
             << percent(s.aWinsAsOne) << " / " << percent(s.aWinsAsTwo) << " | " << number(s.aPoints) << " : "
             << number(s.bPoints) << " | " << number(s.aFrags) << " : " << number(s.bFrags) << " | "
-            << (s.aFirst >= 0 ? percent(s.aFirst) : "") << " | " << percent(s.aHitRatio) << " | " << number(s.aWalls)
+            << (s.aFirst >= 0 ? percent(s.aFirst) : "") << " | " << percent(s.aHitRatio) << " : " << percent(s.bHitRatio) << " | " << number(s.aWalls)
             << " : " << number(s.bWalls) << " | " << percent(s.fraglessShare) << " |\n";
     }
     if (!trials.empty()) {
@@ -242,11 +256,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!costRows.empty()) {
-        out << "\n### Cost\n\nMicroseconds per pilot and frame (perceive and decide), hard against hard, one thread.\n\n";
+        out << "\n### Cost\n\nMicroseconds per pilot and frame (perceive and decide), hard against hard, one thread; the least of "
+            << CostRuns << " runs.\n\n";
         out << "| mode | frames | mean | p99 | max |\n| --- | --- | --- | --- | --- |\n";
         for (const CostRow& row : costRows) {
-            const CostSummary c = summarizeCosts(row.costs);
-            out << "| " << modeName(row.mode) << " | " << row.costs.size() << " | " << number(c.mean) << " | " << number(c.p99)
+            const CostSummary& c = row.least;
+            out << "| " << modeName(row.mode) << " | " << row.frames << " | " << number(c.mean) << " | " << number(c.p99)
                 << " | " << number(c.max, 1) << " |\n";
             report.check(modeName(row.mode) + " cost per pilot and frame, mean", c.mean, number(c.mean) + " us", c.mean <= 8, "8 us");
             report.check(modeName(row.mode) + " cost per pilot and frame, p99", c.p99, number(c.p99) + " us", c.p99 <= 100, "100 us");

@@ -138,6 +138,7 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
     game.view.cameras[1] = cameraFor(game.match.players[1].px, game.match.players[1].py);
 
     Controller* controllers[2] = {&one, &two};
+    const bot::WallGrid walls = bot::perceive(game, 0).walls;
     const char* trace = std::getenv("RVX_ARENA_TRACE");
     const int traceEvery = trace ? std::atoi(trace) : 0;
     MatchFigures f;
@@ -150,13 +151,13 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
         int energy[2], frags[2];
         for (int p = 0; p < 2; ++p) {
             const auto start = std::chrono::steady_clock::now();
-            const bot::Seen seen = bot::perceive(game, p);
+            const bot::Seen seen = bot::perceive(game, p, controllers[p]->wantsLevel());
             const bot::PilotKeys keys = controllers[p]->decide(seen);
             if (timeCosts) f.side[p].costs.push_back(static_cast<float>(microsecondsSince(start)));
             press(game.kit, p, keys);
             // The frame's flight and wall test are exactly what the keys do to the helicopter.
             Player copy = game.match.players[p];
-            if (bot::flyOneFrame(copy, keys.stick, seen.walls)) {
+            if (bot::flyOneFrame(copy, keys.stick, walls)) {
                 ++f.side[p].wallContacts;
                 if (game.frontEnd.settings.collisionDamage) wallLoss[p] = 1;
             }
@@ -220,11 +221,11 @@ TrialFigures Arena::timeTrial(int level, Controller& pilot, double timeOfDay, in
         int frame = 0;
         bool reached = false;
         for (; frame < timeoutFrames && !reached; ++frame) {
-            const bot::Seen seen = bot::perceive(game, 0);
+            const bot::Seen seen = bot::perceive(game, 0, pilot.wantsLevel());
             const bot::PilotKeys keys = pilot.decide(seen);
             press(game.kit, 0, keys);
             Player copy = m.players[0];
-            if (bot::flyOneFrame(copy, keys.stick, seen.walls)) ++t.wallContacts;
+            if (bot::flyOneFrame(copy, keys.stick, walls)) ++t.wallContacts;
             playFrame(game);
             reached = overlapTests(game).touchGoal1 || m.goalX != gx || m.goalY != gy;
         }

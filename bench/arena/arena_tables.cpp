@@ -38,7 +38,7 @@ double median(std::vector<double> values) { return percentile(std::move(values),
 CellSummary summarize(const Cell& cell) {
     CellSummary s;
     double minutes = 0;
-    long shots = 0, hits = 0;
+    long shots = 0, hits = 0, bShots = 0, bHits = 0;
     long heats = 0, first = 0;
     double fragless = 0;
     auto add = [&](const MatchFigures& f, int aSide, double& winsOnSide) {
@@ -57,6 +57,8 @@ CellSummary summarize(const Cell& cell) {
         s.bWalls += f.side[bSide].wallContacts;
         shots += f.side[aSide].shots;
         hits += f.side[aSide].hits;
+        bShots += f.side[bSide].shots;
+        bHits += f.side[bSide].hits;
         heats += f.heats;
         first += f.side[aSide].firstTouches;
         if (f.side[0].frags + f.side[1].frags == 0) fragless += 1;
@@ -74,6 +76,7 @@ CellSummary summarize(const Cell& cell) {
     s.aWalls /= minutes;
     s.bWalls /= minutes;
     s.aHitRatio = shots > 0 ? static_cast<double>(hits) / static_cast<double>(shots) : 0;
+    s.bHitRatio = bShots > 0 ? static_cast<double>(bHits) / static_cast<double>(bShots) : 0;
     if (heats > 0) s.aFirst = static_cast<double>(first) / static_cast<double>(heats);
     s.fraglessShare = fragless / s.matches;
     return s;

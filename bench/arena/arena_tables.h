@@ -23,7 +23,7 @@ struct CellSummary {
     double aPoints = 0, bPoints = 0;  // a minute
     double aFrags = 0, bFrags = 0;    // a minute
     double aFirst = -1;              // Race: share of heats A touched first
-    double aHitRatio = 0;
+    double aHitRatio = 0, bHitRatio = 0;
     double aWalls = 0, bWalls = 0;   // a minute
     double fraglessShare = 0;        // matches without a frag, per minute of play
 };

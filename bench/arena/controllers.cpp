@@ -19,6 +19,7 @@ class PilotController : public Controller {
 public:
     PilotController(bot::Level level, std::uint64_t seed) : pilot_(level, seed) {}
     PilotKeys decide(const Seen& seen) override { return pilot_.decide(seen); }
+    bool wantsLevel() const override { return pilot_.wantsLevel(); }
 
 private:
     bot::Pilot pilot_;

@@ -16,6 +16,8 @@ class Controller {
 public:
     virtual ~Controller() = default;
     virtual bot::PilotKeys decide(const bot::Seen& seen) = 0;
+    // Whether the next Seen should hold the level's walls (perceive reads them only then).
+    virtual bool wantsLevel() const { return false; }
 };
 
 // "hard", "normal", "easy": the pilots; "idle" presses nothing; "random" holds a random set of

@@ -68,7 +68,7 @@ void ComputerPlayers::pass(Scene scene, const Game& game, KeyTable& keys) {
         inPlay_ = true;
     }
     for (int p = 0; p < 2; ++p) {
-        if (pilots_[p]) hold(keys, p, pilots_[p]->decide(perceive(game, p)));
+        if (pilots_[p]) hold(keys, p, pilots_[p]->decide(perceive(game, p, pilots_[p]->wantsLevel())));
     }
 }
 

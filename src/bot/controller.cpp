@@ -105,7 +105,7 @@ double scoreOf(const Rollout& r, const Objective& o) {
     return way + extra;
 }
 
-Choice chooseIntent(const Player& own, const Objective& objective, Intent current, int hold, int speedCap,
+Choice chooseIntent(const Player& own, const Objective& objective, Intent current, int hold, SpeedCap cap,
                     const WallGrid& walls) {
     Choice best;
     double bestScore = std::numeric_limits<double>::infinity();
@@ -114,7 +114,7 @@ Choice chooseIntent(const Player& own, const Objective& objective, Intent curren
     bool anySafe = false;
     for (int n = 0; n < IntentCount; ++n) {
         const Intent intent = intentNumber(n);
-        const Rollout r = rollOut(own, intent, hold, speedCap, walls);
+        const Rollout r = rollOut(own, intent, hold, cap, walls);
         if (!r.safe()) {
             if (!anySafe && r.firstContact > longestClear) {
                 longestClear = r.firstContact;

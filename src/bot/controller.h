@@ -49,7 +49,7 @@ struct Choice {
 
 // The best of the sixteen moves. The one held now gets a small bonus, so the pilot does not
 // waver between two alike.
-Choice chooseIntent(const Player& own, const Objective& objective, Intent current, int hold, int speedCap,
+Choice chooseIntent(const Player& own, const Objective& objective, Intent current, int hold, SpeedCap cap,
                     const WallGrid& walls);
 
 }  // namespace rvx::bot

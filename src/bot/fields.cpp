@@ -40,28 +40,36 @@ std::vector<FieldSeed> sortedByValue(std::vector<FieldSeed> seeds) {
 
 }  // namespace
 
-void CellGraph::build(const WallGrid& walls) {
+void CellGraph::begin(const WallGrid& walls) {
     walls_ = walls;
-    std::array<int, CellCount> toll{};
-    for (int row = 0; row < WorldRows; ++row) {
-        for (int column = 0; column < WorldColumns; ++column) toll[cellIndex(column, row)] = tollOf(walls, column, row);
-    }
-    for (int row = 0; row < WorldRows; ++row) {
+    built_ = 0;
+}
+
+bool CellGraph::advance(int rows) {
+    // First every row's tolls, then every row's steps, which need the tolls of the rows beside.
+    for (; rows > 0 && built_ < 2 * WorldRows; --rows, ++built_) {
+        if (built_ < WorldRows) {
+            for (int column = 0; column < WorldColumns; ++column) {
+                tolls_[cellIndex(column, built_)] = static_cast<std::uint8_t>(tollOf(walls_, column, built_));
+            }
+            continue;
+        }
+        const int row = built_ - WorldRows;
         for (int column = 0; column < WorldColumns; ++column) {
             const int cell = cellIndex(column, row);
             int n = 0;
-            if (!walls.solid(column, row)) {
+            if (!walls_.solid(column, row)) {
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         if (dx == 0 && dy == 0) continue;
                         const int c = column + dx, r = row + dy;
-                        if (!insideGrid(c, r) || walls.solid(c, r)) continue;
+                        if (!insideGrid(c, r) || walls_.solid(c, r)) continue;
                         // A diagonal step needs both cells beside it open: the pilot never
                         // squeezes through a corner.
                         const bool diagonal = dx != 0 && dy != 0;
-                        if (diagonal && (walls.solid(column + dx, row) || walls.solid(column, row + dy))) continue;
+                        if (diagonal && (walls_.solid(column + dx, row) || walls_.solid(column, row + dy))) continue;
                         const int to = cellIndex(c, r);
-                        const int cost = (diagonal ? DiagonalStep : StraightStep) + toll[to];
+                        const int cost = (diagonal ? DiagonalStep : StraightStep) + tolls_[to];
                         steps_[static_cast<std::size_t>(cell) * 8 + static_cast<std::size_t>(n)] =
                             Step{static_cast<std::uint16_t>(to), static_cast<std::uint8_t>(cost)};
                         ++n;
@@ -71,6 +79,12 @@ void CellGraph::build(const WallGrid& walls) {
             counts_[cell] = static_cast<std::uint8_t>(n);
         }
     }
+    return ready();
+}
+
+void CellGraph::build(const WallGrid& walls) {
+    begin(walls);
+    advance(2 * WorldRows);
 }
 
 double DistanceField::atPixel(double x, double y) const {
@@ -112,47 +126,57 @@ void FieldBuilder::start(const CellGraph& graph, std::vector<FieldSeed> seeds, c
 }
 
 bool FieldBuilder::advance(int cells) {
+    lastSettled_ = 0;
     if (!busy_) return true;
-    auto& values = field_.values();
-    int settled = 0;
+    // Kept in locals: the buckets' growth could otherwise make the compiler reload them.
+    std::uint32_t* values = field_.values().data();
+    std::uint32_t front = front_;
+    int pending = pending_, settled = 0;
+    bool done = false;
     while (settled < cells) {
         // Seeds whose value the front has reached join the buckets.
-        while (nextSeed_ < seeds_.size() && seeds_[nextSeed_].value <= front_) {
+        while (nextSeed_ < seeds_.size() && seeds_[nextSeed_].value <= front) {
             const FieldSeed& s = seeds_[nextSeed_++];
             if (s.value < values[s.cell]) {
                 values[s.cell] = s.value;
                 buckets_[s.value % Buckets].push_back(s.cell);
-                ++pending_;
+                ++pending;
             }
         }
-        auto& bucket = buckets_[front_ % Buckets];
+        auto& bucket = buckets_[front % Buckets];
         if (bucket.empty()) {
-            if (pending_ == 0) {
+            if (pending == 0) {
                 if (nextSeed_ >= seeds_.size()) {
-                    busy_ = false;
-                    return true;
+                    done = true;
+                    break;
                 }
-                front_ = seeds_[nextSeed_].value;
+                front = seeds_[nextSeed_].value;
             } else {
-                ++front_;
+                ++front;
             }
             continue;
         }
         const std::uint16_t cell = bucket.back();
         bucket.pop_back();
-        --pending_;
-        if (values[cell] != front_) continue;  // reached cheaper since it was queued
+        --pending;
+        if (values[cell] != front) continue;  // reached cheaper since it was queued
         ++settled;
         const CellGraph::Step* steps = graph_->steps(cell);
-        for (int i = 0, n = graph_->stepCount(cell); i < n; ++i) {
-            const std::uint32_t v = front_ + steps[i].cost + (tolls_ ? (*tolls_)[steps[i].to] : 0u);
-            if (v >= values[steps[i].to]) continue;
-            values[steps[i].to] = v;
-            buckets_[v % Buckets].push_back(steps[i].to);
-            ++pending_;
+        const int n = graph_->stepCount(cell);
+        for (int i = 0; i < n; ++i) {
+            const std::uint16_t to = steps[i].to;
+            const std::uint32_t v = front + steps[i].cost + (tolls_ != nullptr ? (*tolls_)[to] : 0u);
+            if (v >= values[to]) continue;
+            values[to] = v;
+            buckets_[v % Buckets].push_back(to);
+            ++pending;
         }
     }
-    return false;
+    front_ = front;
+    pending_ = pending;
+    lastSettled_ = settled;
+    if (done) busy_ = false;
+    return done;
 }
 
 void buildField(const CellGraph& graph, std::vector<FieldSeed> seeds, DistanceField& out) {

@@ -25,6 +25,10 @@ public:
         std::uint8_t cost = 0;
     };
     void build(const WallGrid& walls);
+    // The same in slices: begin, then advance by some rows at a time until ready.
+    void begin(const WallGrid& walls);
+    bool advance(int rows);
+    bool ready() const { return built_ >= 2 * WorldRows; }
     const WallGrid& walls() const { return walls_; }
     int stepCount(int cell) const { return counts_[cell]; }
     const Step* steps(int cell) const { return &steps_[static_cast<std::size_t>(cell) * 8]; }
@@ -34,6 +38,8 @@ private:
     WallGrid walls_;
     std::array<Step, CellCount * 8> steps_{};
     std::array<std::uint8_t, CellCount> counts_{};
+    std::array<std::uint8_t, CellCount> tolls_{};
+    int built_ = 0;  // rows done: tolls, then steps
 };
 
 class DistanceField {
@@ -67,12 +73,14 @@ public:
     void start(const CellGraph& graph, std::vector<FieldSeed> seeds, const Tolls* tolls = nullptr);
     // Settles up to `cells` more cells; true once the field is complete.
     bool advance(int cells);
+    // How many cells the last advance settled.
+    int lastSettled() const { return lastSettled_; }
     bool busy() const { return busy_; }
     const DistanceField& field() const { return field_; }
     DistanceField& field() { return field_; }
 
 private:
-    static constexpr int Buckets = 512;  // more than the dearest step, tolls included
+    static constexpr int Buckets = 256;  // more than the dearest step, tolls included
     const CellGraph* graph_ = nullptr;
     const Tolls* tolls_ = nullptr;
     DistanceField field_;
@@ -81,6 +89,7 @@ private:
     std::size_t nextSeed_ = 0;
     std::uint32_t front_ = 0;
     int pending_ = 0;  // cells in the buckets, stale ones included
+    int lastSettled_ = 0;
     bool busy_ = false;
 };
 

@@ -43,11 +43,10 @@ RivalEstimate SeenHistory::rivalAt(int age) const {
     return r;
 }
 
-LatePicture SeenHistory::picture(int reaction) const {
+LatePicture SeenHistory::picture(int reaction, const WallGrid& walls) const {
     LatePicture p;
     p.age = std::min(reaction, count_ - 1);
     p.late = &ago(p.age);
-    const WallGrid& walls = ago(0).walls;
 
     // On at the speed he had, as far as open cells go.
     p.rival = rivalAt(p.age);

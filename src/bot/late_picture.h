@@ -38,7 +38,7 @@ public:
     int size() const { return count_; }
     // 0 is the newest; asking further back than is kept gives the oldest.
     const Seen& ago(int passes) const;
-    LatePicture picture(int reaction) const;
+    LatePicture picture(int reaction, const WallGrid& walls) const;
 
 private:
     RivalEstimate rivalAt(int age) const;

@@ -25,7 +25,7 @@ int indexOfWho(int who) { return who == 0 ? 0 : 1; }
 
 }  // namespace
 
-Seen perceive(const Game& game, int player) {
+Seen perceive(const Game& game, int player, bool level) {
     const MatchState& m = game.match;
     const Player& rival = m.players[1 - player];
     Seen seen;
@@ -57,6 +57,8 @@ Seen perceive(const Game& game, int player) {
         seen.shots[seen.shotCount++] = SeenShot{shot.x, shot.y, shot.direction};
     }
 
+    if (!level) return seen;
+    seen.hasLevel = true;
     for (int column = 0; column < WorldColumns; ++column) {
         for (int row = 0; row < WorldRows; ++row) {
             if (game.levels.tileMap[column][row] != 0) seen.walls.setSolid(column, row);

@@ -11,6 +11,7 @@ namespace rvx::bot {
 // frame and the flag on its carrier. Nothing else of the game reaches the pilot: not the other
 // helicopter's exact place or speed outside the view, not shots outside it, not the race's
 // heat state nor the touch cooldown, not the random numbers, not the other player's keys.
-Seen perceive(const Game& game, int player);
+// The level's walls are read only with `level`.
+Seen perceive(const Game& game, int player, bool level = true);
 
 }  // namespace rvx::bot

@@ -19,10 +19,11 @@ Pilot::Pilot(Level level, std::uint64_t seed) : profile_(profileOf(level)), seed
 void Pilot::forget() {
     random_ = PilotRandom(seed_);
     history_.clear();
-    if (levelKnown_) planner_.forget();
+    // A new match may be on another level: it is read again.
+    levelKnown_ = false;
     memory_ = Memory{};
-    if (levelKnown_) findWaitingSpot(planner_.graph().walls(), memory_);
     intent_ = Intent{};
+    cap_ = SpeedCap{};
     holdLeft_ = 0;
     frame_ = 0;
     aimError_ = 0;
@@ -31,7 +32,7 @@ void Pilot::forget() {
     fireLeft_ = 0;
 }
 
-bool Pilot::fireNow(const Seen& now, const LatePicture& picture, const Plan& plan, int facing) {
+bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& picture, const Plan& plan, int facing) {
     if (fireLeft_ > 0) {
         --fireLeft_;
         return true;
@@ -51,7 +52,7 @@ bool Pilot::fireNow(const Seen& now, const LatePicture& picture, const Plan& pla
     sight.targetX = r.x + r.vx * flight;
     sight.targetY = r.y + (profile_.leads ? r.vy * flight : 0) + aimError_;
     sight.bandShrink = r.exact ? 0 : 1.5;
-    const bool lined = inLineOfFire(sight, now.walls);
+    const bool lined = inLineOfFire(sight, walls);
     // Each time he comes into line the chance is taken or let go as a whole.
     if (lined && !linedUp_) takingThisChance_ = random_.uniform() < profile_.fireChance;
     linedUp_ = lined;
@@ -61,35 +62,45 @@ bool Pilot::fireNow(const Seen& now, const LatePicture& picture, const Plan& pla
 }
 
 PilotKeys Pilot::decide(const Seen& now) {
-    if (!levelKnown_ || !(planner_.graph().walls() == now.walls)) {
+    if (now.hasLevel && (!levelKnown_ || !(planner_.graph().walls() == now.walls))) {
         planner_.reset(now.walls);
         levelKnown_ = true;
         findWaitingSpot(now.walls, memory_);
     }
     ++frame_;
     history_.push(now);
+    planner_.beginPass();
+    // Getting his bearings on a new level takes a few passes; meanwhile he presses nothing.
+    if (!levelKnown_ || !planner_.ready()) {
+        planner_.work(FieldCellsPerPass);
+        return PilotKeys{};
+    }
+    const WallGrid& walls = planner_.graph().walls();
     if (profile_.aimError > 0 && frame_ % AimRedrawFrames == 1) {
         aimError_ = random_.between(-profile_.aimError, profile_.aimError);
     }
-    const LatePicture picture = history_.picture(profile_.reaction);
-    const Situation situation{now, picture, profile_, frame_, aimError_};
+    const LatePicture picture = history_.picture(profile_.reaction, walls);
+    const Situation situation{now, walls, picture, profile_, frame_, aimError_};
     const Plan plan = planFor(situation, memory_, planner_, random_);
 
     if (holdLeft_ > 0) {
         --holdLeft_;
     } else {
-        const Choice choice =
-            chooseIntent(now.own, plan.objective, intent_, profile_.minimumHold, profile_.speedCap, now.walls);
-        if (!(choice.intent == intent_)) {
+        SpeedCap cap{profile_.speedCap, profile_.speedCap};
+        cap.x = std::min(cap.x, plan.sideCap);
+        cap.y = std::min(cap.y, plan.climbCap);
+        const Choice choice = chooseIntent(now.own, plan.objective, intent_, profile_.minimumHold, cap, walls);
+        if (!(choice.intent == intent_) || !(cap == cap_)) {
             intent_ = choice.intent;
+            cap_ = cap;
             holdLeft_ = profile_.minimumHold - 1;
         }
     }
     PilotKeys keys;
-    keys.stick = keysFor(intent_, now.own, profile_.speedCap);
+    keys.stick = keysFor(intent_, now.own, cap_);
     // The facing the shot leaves with: the horizontal keys of this pass turn him first.
     const int facing = keys.stick.right ? 1 : keys.stick.left ? 0 : now.own.facing;
-    keys.fire = fireNow(now, picture, plan, facing);
+    keys.fire = fireNow(now, walls, picture, plan, facing);
     planner_.work(FieldCellsPerPass);
     return keys;
 }

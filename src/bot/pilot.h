@@ -30,9 +30,11 @@ public:
     void forget();
 
     const Profile& profile() const { return profile_; }
+    // Whether the next pass's Seen should hold the level's walls.
+    bool wantsLevel() const { return !levelKnown_; }
 
 private:
-    bool fireNow(const Seen& now, const LatePicture& picture, const Plan& plan, int facing);
+    bool fireNow(const Seen& now, const WallGrid& walls, const LatePicture& picture, const Plan& plan, int facing);
 
     Profile profile_;
     std::uint64_t seed_;
@@ -42,6 +44,7 @@ private:
     bool levelKnown_ = false;
     Memory memory_;
     Intent intent_;
+    SpeedCap cap_;  // the caps the intent was chosen with
     int holdLeft_ = 0;
     int frame_ = 0;
     double aimError_ = 0;

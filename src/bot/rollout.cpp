@@ -58,20 +58,20 @@ bool flyOneFrame(Player& p, StickKeys keys, const WallGrid& walls) {
 
 Intent intentNumber(int n) { return Intent{static_cast<Push>(n % 4), static_cast<Push>(n / 4)}; }
 
-StickKeys keysFor(Intent intent, const Player& p, int speedCap) {
-    const AxisKeys x = axisKeys(intent.x, p.vx, speedCap);
-    const AxisKeys y = axisKeys(intent.y, p.vy, speedCap);
+StickKeys keysFor(Intent intent, const Player& p, SpeedCap cap) {
+    const AxisKeys x = axisKeys(intent.x, p.vx, cap.x);
+    const AxisKeys y = axisKeys(intent.y, p.vy, cap.y);
     return StickKeys{x.negative, x.positive, y.negative, y.positive};
 }
 
-Rollout rollOut(const Player& start, Intent intent, int hold, int speedCap, const WallGrid& walls) {
+Rollout rollOut(const Player& start, Intent intent, int hold, SpeedCap cap, const WallGrid& walls) {
     Rollout r;
     Player p = start;
     const Intent brake{Push::brake, Push::brake};
     for (int f = 0; f < Rollout::MaxFrames; ++f) {
         const bool holding = f < hold;
         if (!holding && p.vx == 0 && p.vy == 0) break;
-        if (flyOneFrame(p, keysFor(holding ? intent : brake, p, speedCap), walls) && r.firstContact < 0) {
+        if (flyOneFrame(p, keysFor(holding ? intent : brake, p, cap), walls) && r.firstContact < 0) {
             r.firstContact = f;
         }
         r.path[f] = {static_cast<std::int16_t>(p.px), static_cast<std::int16_t>(p.py)};

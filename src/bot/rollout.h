@@ -32,9 +32,15 @@ struct Intent {
 constexpr int IntentCount = 16;
 Intent intentNumber(int n);
 
-// The keys of an intent for the helicopter as it is now. A push never takes the speed past
-// speedCap (tenths of a pixel a frame); a brake presses against the motion and lets go at rest.
-StickKeys keysFor(Intent intent, const Player& helicopter, int speedCap);
+// Tenths of a pixel a frame a push may take the speed to, on each axis.
+struct SpeedCap {
+    int x = 60, y = 60;
+    bool operator==(const SpeedCap&) const = default;
+};
+
+// The keys of an intent for the helicopter as it is now. A push never takes the speed past the
+// cap; a brake presses against the motion and lets go at rest.
+StickKeys keysFor(Intent intent, const Player& helicopter, SpeedCap cap);
 
 // A move tried out: held for `hold` frames, then braked on both axes until at rest.
 struct Rollout {
@@ -49,6 +55,6 @@ struct Rollout {
     Player atRest;          // where it comes to rest (or the last frame tried)
     bool safe() const { return firstContact < 0; }
 };
-Rollout rollOut(const Player& start, Intent intent, int hold, int speedCap, const WallGrid& walls);
+Rollout rollOut(const Player& start, Intent intent, int hold, SpeedCap cap, const WallGrid& walls);
 
 }  // namespace rvx::bot

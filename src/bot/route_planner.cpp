@@ -7,6 +7,8 @@
 namespace rvx::bot {
 namespace {
 
+constexpr int DetourToll = 150;
+
 std::vector<FieldSeed> seedsOfBox(const CellGraph& graph, const Box& box) {
     std::vector<FieldSeed> seeds;
     const int c0 = std::clamp(box.x0, 0, WorldWidth - 1) / CellSize, c1 = std::clamp(box.x1, 0, WorldWidth - 1) / CellSize;
@@ -26,145 +28,164 @@ std::vector<FieldSeed> seedOfCell(int column, int row) {
 
 Box cellKey(int column, int row) { return Box{column, row, column, row}; }
 
+// Boxes that cover the same cells have the same field.
+Box cellsOf(const Box& box) {
+    return Box{std::clamp(box.x0, 0, WorldWidth - 1) / CellSize, std::clamp(box.y0, 0, WorldHeight - 1) / CellSize,
+               std::clamp(box.x1, 0, WorldWidth - 1) / CellSize, std::clamp(box.y1, 0, WorldHeight - 1) / CellSize};
+}
+
 int cellOfPixel(int v, int limit) { return std::clamp(v, 0, limit - 1) / CellSize; }
+
+int cellsOff(const Box& key, int column, int row) { return std::max(std::abs(column - key.x0), std::abs(row - key.y0)); }
 
 }  // namespace
 
 void RoutePlanner::reset(const WallGrid& walls) {
-    graph_.build(walls);
-    forget();
-}
-
-void RoutePlanner::forget() {
-    for (Slot& slot : boxes_) {
-        slot.hasReady = false;
-        slot.builder.start(graph_, {});
-    }
-    for (Slot* slot : {&mover_, &flee_, &detour_}) {
+    graph_.begin(walls);
+    for (Slot* slot : {&boxes_[0], &boxes_[1], &boxes_[2], &boxes_[3], &mover_, &flee_, &detour_}) {
         slot->hasReady = false;
         slot->builder.start(graph_, {});
         slot->stage = 0;
+        slot->lastAsked = 0;
     }
+}
+
+bool RoutePlanner::mayBuildWhole() {
+    if (wholeBuildsLeft_ <= 0) return false;
+    --wholeBuildsLeft_;
+    return true;
 }
 
 void RoutePlanner::finish(Slot& slot) {
     slot.ready = slot.builder.field();
     slot.hasReady = true;
     slot.readyKey = slot.buildKey;
+    slot.readyBox = slot.buildBox;
     slot.readyFrame = slot.buildFrame;
 }
 
-const DistanceField* RoutePlanner::towardBox(const Box& box) {
+const DistanceField* RoutePlanner::towardBox(const Box& wanted) {
     ++asks_;
+    const Box box = cellsOf(wanted);
     for (Slot& slot : boxes_) {
         if (slot.hasReady && slot.readyKey == box) {
             slot.lastAsked = asks_;
             return &slot.ready;
         }
     }
-    // Not made yet: in the slot asked for longest ago, at once, since no field for this box
-    // exists to serve meanwhile.
-    Slot* oldest = &boxes_[0];
+    Slot* chosen = nullptr;
     for (Slot& slot : boxes_) {
-        if (!slot.hasReady) {
-            oldest = &slot;
-            break;
-        }
-        if (slot.lastAsked < oldest->lastAsked) oldest = &slot;
+        if (slot.builder.busy() && slot.buildKey == box) chosen = &slot;
     }
-    oldest->buildKey = box;
-    oldest->builder.start(graph_, seedsOfBox(graph_, box));
-    oldest->builder.advance(CellCount);
-    finish(*oldest);
-    oldest->lastAsked = asks_;
-    return &oldest->ready;
+    if (chosen == nullptr) {
+        // The slot asked for longest ago.
+        chosen = &boxes_[0];
+        for (Slot& slot : boxes_) {
+            if (slot.lastAsked < chosen->lastAsked) chosen = &slot;
+        }
+        chosen->buildKey = box;
+        chosen->builder.start(graph_, seedsOfBox(graph_, wanted));
+    }
+    chosen->lastAsked = asks_;
+    if (!mayBuildWhole()) return nullptr;
+    chosen->builder.advance(CellCount);
+    finish(*chosen);
+    return &chosen->ready;
 }
 
 const DistanceField* RoutePlanner::towardMover(int x, int y, int frame, int tolerance) {
     const int column = cellOfPixel(x, WorldWidth), row = cellOfPixel(y, WorldHeight);
-    if (!graph_.open(cellIndex(column, row))) return mover_.hasReady ? &mover_.ready : nullptr;
-    const Box key = cellKey(column, row);
-    if (!mover_.hasReady) {
-        mover_.buildKey = key;
-        mover_.buildFrame = frame;
-        mover_.builder.start(graph_, seedOfCell(column, row));
-        mover_.builder.advance(CellCount);
-        finish(mover_);
+    const bool open = graph_.open(cellIndex(column, row));
+    if (mover_.hasReady) {
+        const int off = cellsOff(mover_.readyKey, column, row);
+        const bool stale = off > tolerance || (off > 0 && frame - mover_.readyFrame > MoverFreshFrames);
+        if (open && stale && !mover_.builder.busy()) {
+            mover_.buildKey = cellKey(column, row);
+            mover_.buildFrame = frame;
+            mover_.builder.start(graph_, seedOfCell(column, row));
+        }
         return &mover_.ready;
     }
-    const int off = std::max(std::abs(column - mover_.readyKey.x0), std::abs(row - mover_.readyKey.y0));
-    const bool fresh = frame - mover_.readyFrame <= 35;
-    const bool building = mover_.builder.busy();
-    if ((off > tolerance || !fresh) && !building) {
-        mover_.buildKey = key;
+    if (!open) return nullptr;
+    if (!mover_.builder.busy()) {
+        mover_.buildKey = cellKey(column, row);
         mover_.buildFrame = frame;
         mover_.builder.start(graph_, seedOfCell(column, row));
     }
+    if (!mayBuildWhole()) return nullptr;
+    mover_.builder.advance(CellCount);
+    finish(mover_);
     return &mover_.ready;
 }
 
-const DistanceField* RoutePlanner::towardBoxAvoiding(const Box& box, int x, int y, int frame) {
-    const int column = cellOfPixel(x, WorldWidth), row = cellOfPixel(y, WorldHeight);
-    const bool near = detour_.hasReady && detourBox_ == box && std::abs(column - detour_.readyKey.x0) <= 1 &&
-                      std::abs(row - detour_.readyKey.y0) <= 1 && frame - detour_.readyFrame <= 35;
-    if (near || (detour_.builder.busy() && detourBuildBox_ == box)) return detour_.hasReady && detourBox_ == box ? &detour_.ready : towardBox(box);
+void RoutePlanner::startDetour(const Box& box, int x, int y, int frame) {
     // The cells a reference point touching him may lie on: 14 pixels either side, 6 up or down.
     detourTolls_.fill(0);
     const int c0 = cellOfPixel(x - 14, WorldWidth), c1 = cellOfPixel(x + 14, WorldWidth);
     const int r0 = cellOfPixel(y - 6, WorldHeight), r1 = cellOfPixel(y + 6, WorldHeight);
     for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) detourTolls_[cellIndex(c, r)] = 150;
+        for (int c = c0; c <= c1; ++c) detourTolls_[cellIndex(c, r)] = DetourToll;
     }
-    detour_.buildKey = cellKey(column, row);
+    detour_.buildKey = cellKey(cellOfPixel(x, WorldWidth), cellOfPixel(y, WorldHeight));
+    detour_.buildBox = box;
     detour_.buildFrame = frame;
-    detourBuildBox_ = box;
-    detour_.builder.start(graph_, seedsOfBox(graph_, box), &detourTolls_);
-    if (!detour_.hasReady || !(detourBox_ == box)) {
-        detour_.builder.advance(CellCount);
-        finish(detour_);
-        detourBox_ = box;
-    }
-    return &detour_.ready;
+    const Box pixels{box.x0 * CellSize, box.y0 * CellSize, box.x1 * CellSize, box.y1 * CellSize};
+    detour_.builder.start(graph_, seedsOfBox(graph_, pixels), &detourTolls_);
 }
 
-void RoutePlanner::startFlee(Slot& slot, int column, int row, int frame) {
-    slot.buildKey = cellKey(column, row);
-    slot.buildFrame = frame;
-    slot.stage = 1;
-    slot.builder.start(graph_, seedOfCell(column, row));
+const DistanceField* RoutePlanner::towardBoxAvoiding(const Box& wanted, int x, int y, int frame) {
+    const Box box = cellsOf(wanted);
+    const int column = cellOfPixel(x, WorldWidth), row = cellOfPixel(y, WorldHeight);
+    const bool serves = detour_.hasReady && detour_.readyBox == box;
+    const bool building = detour_.builder.busy() && detour_.buildBox == box;
+    if (serves) {
+        const int off = cellsOff(detour_.readyKey, column, row);
+        const bool stale = off > 3 || (off > 0 && frame - detour_.readyFrame > MoverFreshFrames);
+        if (stale && !building) startDetour(box, x, y, frame);
+        return &detour_.ready;
+    }
+    if (!building) startDetour(box, x, y, frame);
+    // Meanwhile the plain way serves.
+    return towardBox(wanted);
+}
+
+void RoutePlanner::startFlee(int column, int row, int frame) {
+    flee_.buildKey = cellKey(column, row);
+    flee_.buildFrame = frame;
+    flee_.stage = 1;
+    flee_.builder.start(graph_, seedOfCell(column, row));
 }
 
 const DistanceField* RoutePlanner::awayFrom(int x, int y, int frame) {
     const int column = cellOfPixel(x, WorldWidth), row = cellOfPixel(y, WorldHeight);
     const bool open = graph_.open(cellIndex(column, row));
-    if (!flee_.hasReady) {
-        if (!open) return nullptr;
-        if (flee_.stage == 0) startFlee(flee_, column, row, frame);
-        while (flee_.stage != 0) work(CellCount);
-        return flee_.hasReady ? &flee_.ready : nullptr;
+    if (flee_.hasReady) {
+        const int age = frame - flee_.buildFrame;
+        const bool moved = cellsOff(flee_.readyKey, column, row) > 4;
+        if (open && flee_.stage == 0 && (age >= FleeKeepFrames || (moved && age >= FleeRemakeFrames))) startFlee(column, row, frame);
+        return &flee_.ready;
     }
-    if (open && flee_.stage == 0 && frame - flee_.buildFrame >= FleeRemakeFrames) startFlee(flee_, column, row, frame);
+    if (!open) return nullptr;
+    if (flee_.stage == 0) startFlee(column, row, frame);
+    if (!mayBuildWhole()) return nullptr;
+    int cells = 4 * CellCount;
+    while (flee_.stage != 0) advanceSlot(flee_, cells);
     return &flee_.ready;
 }
 
-void RoutePlanner::work(int cells) {
-    if (mover_.builder.busy()) {
-        if (mover_.builder.advance(cells)) finish(mover_);
-        return;
+bool RoutePlanner::advanceSlot(Slot& slot, int& cells) {
+    if (!slot.builder.busy() || cells <= 0) return false;
+    const bool done = slot.builder.advance(cells);
+    cells -= slot.builder.lastSettled();
+    if (!done) return false;
+    if (&slot != &flee_) {
+        finish(slot);
+        return true;
     }
-    if (detour_.builder.busy()) {
-        if (detour_.builder.advance(cells)) {
-            finish(detour_);
-            detourBox_ = detourBuildBox_;
-        }
-        return;
-    }
-    if (flee_.stage == 0) return;
-    if (!flee_.builder.advance(cells)) return;
-    if (flee_.stage == 1) {
+    if (slot.stage == 1) {
         // His field turned over: the cells far from him are the low ones; spread again from
         // there, so a cell counts as safe only as far as the way to safety from it is free.
-        const DistanceField& his = flee_.builder.field();
+        const DistanceField& his = slot.builder.field();
         std::uint32_t farthest = 0;
         for (int cell = 0; cell < CellCount; ++cell) {
             if (his.at(cell) < Unreached) farthest = std::max(farthest, his.at(cell));
@@ -176,12 +197,21 @@ void RoutePlanner::work(int cells) {
             if (his.at(cell) >= Unreached) continue;
             seeds.push_back({static_cast<std::uint16_t>(cell), static_cast<std::uint32_t>(top - 1.2 * his.at(cell))});
         }
-        flee_.stage = 2;
-        flee_.builder.start(graph_, std::move(seeds));
+        slot.stage = 2;
+        slot.builder.start(graph_, std::move(seeds));
+        return false;
+    }
+    slot.stage = 0;
+    finish(slot);
+    return true;
+}
+
+void RoutePlanner::work(int cells) {
+    if (!graph_.ready()) {
+        graph_.advance(GraphRowsPerWork);
         return;
     }
-    flee_.stage = 0;
-    finish(flee_);
+    for (Slot* slot : {&mover_, &detour_, &flee_, &boxes_[0], &boxes_[1], &boxes_[2], &boxes_[3]}) advanceSlot(*slot, cells);
 }
 
 }  // namespace rvx::bot

@@ -1,6 +1,6 @@
 // The pilot's fields, kept between passes: toward fixed boxes (a goal, a flag, a base), toward the
-// other helicopter, and away from him. A field that is not ready is built in slices over the
-// next passes while the last one serves; only when none has been made yet is one built at once.
+// other helicopter, round him, and away from him. A field is built in slices over the passes
+// while the last one serves; only when none serves yet is one built whole, and at most one a pass.
 #pragma once
 
 #include <array>
@@ -18,23 +18,26 @@ struct Box {
 
 class RoutePlanner {
 public:
-    // A new level: its cells and steps; every field is forgotten.
+    // A new level: its cells and steps, made over the next passes' work; every field is
+    // forgotten. No field can be asked for until ready.
     void reset(const WallGrid& walls);
-    // A match starts afresh on the same level.
-    void forget();
+    bool ready() const { return graph_.ready(); }
     const CellGraph& graph() const { return graph_; }
 
+    // At the start of a pass: one field may be built whole in it.
+    void beginPass() { wholeBuildsLeft_ = 1; }
+
+    // Each of these may give nothing while its first field is being made.
     // Toward the open cells a box covers.
     const DistanceField* towardBox(const Box& box);
     // Toward a box, the way round the cells where a helicopter at (x, y) would touch: the flag's
-    // carrier gives the flag away by touching him. A field made round a cell at most a cell off,
-    // and recent enough, serves meanwhile.
+    // carrier gives the flag away by touching him.
     const DistanceField* towardBoxAvoiding(const Box& box, int x, int y, int frame);
     // Toward the cell of a moving point. A field made toward a cell at most `tolerance` cells off,
     // and recent enough, serves; otherwise a new one is begun and the old one serves meanwhile.
     const DistanceField* towardMover(int x, int y, int frame, int tolerance);
     // Low where he cannot reach soon: his field turned over and spread again, so that a dead end
-    // near him counts as near him. Remade every FleeRemakeFrames.
+    // near him counts as near him.
     const DistanceField* awayFrom(int x, int y, int frame);
 
     // Spends up to `cells` settled cells on fields under construction.
@@ -45,23 +48,31 @@ private:
         DistanceField ready;
         bool hasReady = false;
         FieldBuilder builder;
-        Box readyKey, buildKey;  // for a mover, x0 y0 is its cell
+        Box readyKey, buildKey;  // the target's cell, or the box
+        Box readyBox, buildBox;  // the box of a detour
         int readyFrame = 0, buildFrame = 0;
         int lastAsked = 0;
         int stage = 0;  // of the flee field: 1 his field, 2 spread again
     };
     static constexpr int BoxSlots = 4;
-    static constexpr int FleeRemakeFrames = 35;
+    static constexpr int MoverFreshFrames = 50;
+    static constexpr int FleeRemakeFrames = 35, FleeKeepFrames = 105;
+    static constexpr int GraphRowsPerWork = 25;  // of a hundred
 
+    // Whether a field may be built whole now; counts it.
+    bool mayBuildWhole();
+    // Runs a slot's build on; true when a field was finished.
+    bool advanceSlot(Slot& slot, int& cells);
     void finish(Slot& slot);
-    void startFlee(Slot& slot, int column, int row, int frame);
+    void startFlee(int column, int row, int frame);
+    void startDetour(const Box& box, int x, int y, int frame);
 
     CellGraph graph_;
     std::array<Slot, BoxSlots> boxes_{};
     Slot mover_, flee_, detour_;
-    Box detourBox_, detourBuildBox_;
     FieldBuilder::Tolls detourTolls_{};
     int asks_ = 0;
+    int wholeBuildsLeft_ = 1;
 };
 
 }  // namespace rvx::bot

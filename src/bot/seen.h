@@ -39,6 +39,9 @@ struct Seen {
     Camera camera;                // the own view's window on the world
     int shotCount = 0;
     std::array<SeenShot, AmmoSlots> shots{};
+    // The level's walls, when asked for: they change only with a new match, so a pilot reads
+    // them once.
+    bool hasLevel = false;
     WallGrid walls;
 };
 

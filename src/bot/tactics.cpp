@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bot/fire_rules.h"
+#include "match/flight.h"
 #include "match/game_modes.h"
 
 namespace rvx::bot {
@@ -14,8 +15,12 @@ constexpr int FightWidth = 110, FightHeight = 72;
 constexpr int EngagementGapFrames = 70;
 constexpr int AttackDistance = 34;
 constexpr int MinimumGap = DeadZone + 1;
+constexpr int PopUpGap = 40;
+constexpr int FightClimbCap = 24, FightSideCap = 32;
+constexpr int HoldRows = 24, HoldFrames = 70;
 // How far ahead a moving target's box is carried on.
 constexpr int TouchLead = 20;
+constexpr int DetourReach = 200;
 
 // Reference points whose helicopter box meets a picture of w x h at (x, y).
 Box touchBox(double x, double y, int w, int h) {
@@ -28,7 +33,7 @@ Box helicopterBox(double x, double y) { return touchBox(x, y, 15, 7); }
 
 int toleranceFor(const Player& own, const RivalEstimate& r) {
     const double far = std::max(std::abs(r.x - own.px), std::abs(r.y - own.py)) / CellSize;
-    return std::clamp(static_cast<int>(far / 4), 3, 10);
+    return std::clamp(static_cast<int>(far / 3), 3, 12);
 }
 
 void faceHim(Objective& o, const RivalEstimate& r) {
@@ -78,20 +83,39 @@ int attackColumn(const WallGrid& walls, double hisX, int y, int side, int turnRo
     return d >= MinimumGap ? from + side * d : -1;
 }
 
-// A new engagement draws the row to hold against him: mostly a pixel above him, in the middle of
-// the rows that hit him; sometimes the rows above, which he cannot hit back, or just below, which
-// a pilot climbing for those rows runs into.
-int drawRowOffset(PilotRandom& random) {
+// A new engagement draws how to stand against him. Mostly the pilot settles on any row that hits
+// him and holds it while it does: two pilots who both do so meet in the rows where each hits
+// the other. Sometimes he climbs for the rows above him, which he cannot hit back; sometimes he
+// comes in below his rows, out of both lines of fire, and rises into line once close.
+Stance drawStance(PilotRandom& random) {
     const double u = random.uniform();
-    if (u < 0.55) return -1;
-    if (u < 0.8) return -3;
-    return 1;
+    if (u < 0.6) return Stance::settle;
+    if (u < 0.8) return Stance::above;
+    return Stance::fromBelow;
+}
+
+// The row to hold, less his row. Settled, a pilot in line stays on his row. Out of line, only one
+// of the two moves: the one on the left, as both can see. Two pilots who both made for the
+// other's row, each seeing the other late, would pass each other and swing to and fro for ever.
+// A holder kept out of line too long, or far off, moves all the same.
+int rowOffsetFor(Stance stance, double ownRow, const RivalEstimate& r, double gap, bool adjusts, int framesOutOfLine) {
+    const double dy = ownRow - r.y;
+    const bool inLine = dy >= -3 && dy <= 1;
+    const bool holds = !adjusts && std::abs(dy) <= HoldRows && framesOutOfLine < HoldFrames;
+    if (holds) return static_cast<int>(std::lround(dy));
+    switch (stance) {
+        case Stance::above: return -3;
+        case Stance::fromBelow: return gap > PopUpGap ? 8 : -1;
+        case Stance::settle: break;
+    }
+    if (inLine) return static_cast<int>(std::lround(dy));
+    return dy < 0 ? -3 : 1;
 }
 
 bool linedUp(const Situation& s, const RivalEstimate& r) {
     const Player& own = s.now.own;
     FireSight sight{own.px, own.py, own.facing, r.x, r.y, r.exact ? 0.0 : 1.5};
-    return inLineOfFire(sight, s.now.walls);
+    return inLineOfFire(sight, s.walls);
 }
 
 Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRandom& random) {
@@ -102,7 +126,7 @@ Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotR
     // He is where the pilot believes him, aim error and all.
     RivalEstimate r = s.picture.rival;
     r.y += s.aimError;
-    const WallGrid& walls = s.now.walls;
+    const WallGrid& walls = s.walls;
     const bool close = std::abs(r.x - own.px) <= FightWidth && std::abs(r.y - own.py) <= FightHeight &&
                        lineOfSight(walls, own.px, own.py, r.x, r.y);
     if (!close) {
@@ -115,11 +139,18 @@ Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotR
     }
     // Facing him counts only here: further off it would hold the pilot back from closing in.
     faceHim(o, r);
-    if (s.frame - memory.lastCloseFrame > EngagementGapFrames) memory.rowOffset = drawRowOffset(random);
+    // Close in, rows are matched slowly: seen late, a fast climb overshoots his row.
+    plan.climbCap = FightClimbCap;
+    plan.sideCap = FightSideCap;
+    if (s.frame - memory.lastCloseFrame > EngagementGapFrames) memory.stance = drawStance(random);
     memory.lastCloseFrame = s.frame;
 
     const int side = own.px >= r.x ? 1 : -1;
     const double gap = std::abs(own.px - r.x);
+    const double dy = own.py - r.y;
+    memory.framesOutOfLine = dy >= BandTop && dy <= BandBottom ? 0 : memory.framesOutOfLine + 1;
+    const bool adjusts = own.px < r.x || (own.px == r.x && s.now.player == 0);
+    memory.rowOffset = rowOffsetFor(memory.stance, own.py, r, gap, adjusts, memory.framesOutOfLine);
     const int turnRoom = turnRoomFor(s.profile);
     // The drawn row first, then the others that hit him; this side first, then the other.
     const int rows[5] = {memory.rowOffset, -1, -3, 1, -4};
@@ -127,7 +158,9 @@ Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotR
     for (int i = 0; i < 5 && ax < 0; ++i) {
         ay = std::clamp(static_cast<int>(std::lround(r.y)) + rows[i], 0, WorldHeight - 1);
         // Where he is now is good enough when the gap suits the shots.
-        if (gap >= MinimumGap && gap <= 60 && attackPointUsable(walls, own.px + side * turnRoom, ay, r.x)) ax = own.px;
+        if (gap >= MinimumGap && gap <= 60 && std::abs(own.vx) <= Thrust && attackPointUsable(walls, own.px + side * turnRoom, ay, r.x)) {
+            ax = own.px;
+        }
         for (int k = 0; k < 2 && ax < 0; ++k) ax = attackColumn(walls, r.x, ay, k == 0 ? side : -side, turnRoom);
     }
     if (ax < 0) {
@@ -141,7 +174,7 @@ Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotR
         o.pointY = ay;
     }
     plan.committed = linedUp(s, r);
-    if (!plan.committed) dodge(o, s);
+    (void)plan.committed;
     return plan;
 }
 
@@ -210,7 +243,11 @@ Plan flagPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRa
     if (ownCarries) {
         plan.shoot = true;
         const Box home = baseBox(own.homeX, own.homeY);
-        headFor(o, home, planner.towardBoxAvoiding(home, static_cast<int>(r.x), static_cast<int>(r.y), s.frame));
+        // The way round him matters only where he is near enough to be met.
+        const bool heIsNear = std::abs(r.x - own.px) + std::abs(r.y - own.py) < DetourReach;
+        headFor(o, home,
+                heIsNear ? planner.towardBoxAvoiding(home, static_cast<int>(r.x), static_cast<int>(r.y), s.frame)
+                         : planner.towardBox(home));
         o.keepAway = true;
         o.awayX = r.x;
         o.awayY = r.y;

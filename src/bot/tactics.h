@@ -11,6 +11,8 @@
 
 namespace rvx::bot {
 
+enum class Stance { settle, above, fromBelow };
+
 // What the pilot remembers from pass to pass, beyond what his screen shows.
 struct Memory {
     // Race: he touched the goal that stands at this overview marker; the heat's state is not shown.
@@ -18,6 +20,8 @@ struct Memory {
     int touchedGoalX = -1, touchedGoalY = -1;
     // Deathmatch and the fights of the other modes: one engagement lasts while he is close.
     int lastCloseFrame = -1000;
+    Stance stance = Stance::settle;
+    int framesOutOfLine = 0;
     int rowOffset = -1;  // the row he holds against the other's, own row less his
     // The spot to wait for the next goal at: the middle of the level's open cells.
     int waitX = 320, waitY = 200;
@@ -27,10 +31,13 @@ struct Plan {
     Objective objective;
     bool shoot = false;  // fire at the other helicopter when lined up
     bool committed = false;  // lined up on him: hold the row rather than dodge
+    int climbCap = 60;       // tenths of a pixel a frame up or down
+    int sideCap = 60;        // and left or right
 };
 
 struct Situation {
     const Seen& now;
+    const WallGrid& walls;
     const LatePicture& picture;
     const Profile& profile;
     int frame = 0;
