@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 #include "bot/perception.h"
@@ -139,8 +137,6 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
 
     Controller* controllers[2] = {&one, &two};
     const bot::WallGrid walls = bot::perceive(game, 0).walls;
-    const char* trace = std::getenv("RVX_ARENA_TRACE");
-    const int traceEvery = trace ? std::atoi(trace) : 0;
     MatchFigures f;
     f.frames = frames;
     for (auto& side : f.side) {
@@ -166,12 +162,6 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
             frags[p] = game.match.players[p].frags;
         }
         const int decidedBefore = game.match.raceDecided;
-        if (traceEvery > 0 && frame % traceEvery == 0) {
-            const MatchState& m = game.match;
-            std::printf("%5d p1 %3d,%3d v %3d,%3d f%d e%2d | p2 %3d,%3d v %3d,%3d f%d e%2d | goal %3d,%3d\n", frame, m.players[0].px, m.players[0].py,
-                        m.players[0].vx, m.players[0].vy, m.players[0].facing, m.players[0].energy, m.players[1].px, m.players[1].py,
-                        m.players[1].vx, m.players[1].vy, m.players[1].facing, m.players[1].energy, m.goalX, m.goalY);
-        }
         playFrame(game);
         for (int p = 0; p < 2; ++p) {
             const bool reentered = game.match.players[p].frags > frags[p];  // his re-entry is a frag of p

@@ -83,21 +83,27 @@ PilotKeys Pilot::decide(const Seen& now) {
     const Situation situation{now, walls, picture, profile_, frame_, aimError_};
     const Plan plan = planFor(situation, memory_, planner_, random_);
 
-    if (holdLeft_ > 0) {
+    // A helicopter that is not where the last keys took it (put back at its base, or the match
+    // begun afresh) gets a new move at once: the one it held was tried out from elsewhere.
+    const bool whereExpected = now.own.x10 == expected_.x10 && now.own.y10 == expected_.y10 && now.own.vx == expected_.vx &&
+                               now.own.vy == expected_.vy;
+    if (holdLeft_ > 0 && whereExpected) {
         --holdLeft_;
     } else {
         SpeedCap cap{profile_.speedCap, profile_.speedCap};
         cap.x = std::min(cap.x, plan.sideCap);
         cap.y = std::min(cap.y, plan.climbCap);
         const Choice choice = chooseIntent(now.own, plan.objective, intent_, profile_.minimumHold, cap, walls);
-        if (!(choice.intent == intent_) || !(cap == cap_)) {
-            intent_ = choice.intent;
-            cap_ = cap;
-            holdLeft_ = profile_.minimumHold - 1;
-        }
+        // Held for the whole hold it was tried out with, even when it is the move held already:
+        // only then is braking at its end sure to stay off the walls.
+        intent_ = choice.intent;
+        cap_ = cap;
+        holdLeft_ = profile_.minimumHold - 1;
     }
     PilotKeys keys;
     keys.stick = keysFor(intent_, now.own, cap_);
+    expected_ = now.own;
+    flyOneFrame(expected_, keys.stick, walls);
     // The facing the shot leaves with: the horizontal keys of this pass turn him first.
     const int facing = keys.stick.right ? 1 : keys.stick.left ? 0 : now.own.facing;
     keys.fire = fireNow(now, walls, picture, plan, facing);

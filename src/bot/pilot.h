@@ -44,7 +44,8 @@ private:
     bool levelKnown_ = false;
     Memory memory_;
     Intent intent_;
-    SpeedCap cap_;  // the caps the intent was chosen with
+    SpeedCap cap_;    // the caps the intent was chosen with
+    Player expected_;  // where this pass's keys take the own helicopter
     int holdLeft_ = 0;
     int frame_ = 0;
     double aimError_ = 0;
