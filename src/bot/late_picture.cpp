@@ -8,6 +8,7 @@ namespace {
 
 constexpr double TopSpeed = 6.0;  // pixels a frame on each axis
 constexpr int ShotStep = 7;
+constexpr int GuessAheadFrames = 7;
 
 }  // namespace
 
@@ -48,9 +49,10 @@ LatePicture SeenHistory::picture(int reaction, const WallGrid& walls) const {
     p.age = std::min(reaction, count_ - 1);
     p.late = &ago(p.age);
 
-    // On at the speed he had, as far as open cells go.
+    // On at the speed he had, as far as open cells go; no further than a short guess ahead, since
+    // a helicopter seen long ago has mostly turned since.
     p.rival = rivalAt(p.age);
-    for (int f = 0; f < p.age; ++f) {
+    for (int f = 0; f < std::min(p.age, GuessAheadFrames); ++f) {
         const double nx = std::clamp(p.rival.x + p.rival.vx, 0.0, WorldWidth - 1.0);
         const double ny = std::clamp(p.rival.y + p.rival.vy, 0.0, WorldHeight - 1.0);
         if (walls.solidAtPixel(static_cast<int>(nx), static_cast<int>(ny))) break;

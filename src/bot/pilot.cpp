@@ -53,8 +53,9 @@ bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& p
     sight.targetY = r.y + (profile_.leads ? r.vy * flight : 0) + aimError_;
     sight.bandShrink = r.exact ? 0 : 1.5;
     const bool lined = inLineOfFire(sight, walls);
-    // Each time he comes into line the chance is taken or let go as a whole.
-    if (lined && !linedUp_) takingThisChance_ = random_.uniform() < profile_.fireChance;
+    // Each time he comes into line the chance is taken or let go as a whole; a long spell in line
+    // is a new chance every half second.
+    if (lined && (!linedUp_ || frame_ % AimRedrawFrames == 0)) takingThisChance_ = random_.uniform() < profile_.fireChance;
     linedUp_ = lined;
     if (!lined || !takingThisChance_) return false;
     fireLeft_ = FirePressFrames - 1;

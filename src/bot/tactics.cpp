@@ -130,9 +130,17 @@ Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotR
     const bool close = std::abs(r.x - own.px) <= FightWidth && std::abs(r.y - own.py) <= FightHeight &&
                        lineOfSight(walls, own.px, own.py, r.x, r.y);
     if (!close) {
-        o.field = planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, toleranceFor(own, r));
+        // Toward a place beside him on this side rather than onto him: two pilots both making
+        // for the other's place pass each other and wheel about for ever.
+        // The place must see him along its row, or it is no place to fire from.
+        const int side = own.px >= r.x ? 1 : -1;
+        const int row = std::clamp(static_cast<int>(std::lround(r.y)), 0, WorldHeight - 1);
+        int column = attackColumn(walls, r.x, row, side, turnRoomFor(s.profile));
+        if (column < 0) column = attackColumn(walls, r.x, row, -side, turnRoomFor(s.profile));
+        const double px = column >= 0 ? column : r.x;
+        o.field = planner.towardMover(static_cast<int>(px), static_cast<int>(r.y), s.frame, toleranceFor(own, r));
         o.hasPoint = true;
-        o.pointX = r.x;
+        o.pointX = px;
         o.pointY = r.y;
         dodge(o, s);
         return plan;
@@ -172,6 +180,8 @@ Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotR
         o.hasPoint = true;
         o.pointX = ax;
         o.pointY = ay;
+        // In sight of him is not always in a straight line to the place to fire from.
+        if (!lineOfSight(walls, own.px, own.py, ax, ay)) o.field = planner.towardMover(ax, ay, s.frame, 1);
     }
     plan.committed = linedUp(s, r);
     (void)plan.committed;
