@@ -47,6 +47,8 @@ TEST_F(Credits, TextsPulseInTheRotatingRedRampUntilEnter) {
     EXPECT_EQ(pixels("c10.bin"), shown);
     Picture want(0);
     want.text("Rotorvex 2", -32768, 0, 127).text("Development Team", -32768, 8, 127);
+    want.text("Vurn - Programming,Graphics,Design...", -32768, 24, 127).text("Kestrix - Levels,Design...", -32768, 32, 127);
+    want.text("Ombrel - Graphics", -32768, 40, 127).text("Tazzle - Levels", -32768, 48, 127);
     want.text("Brightfen Productions", -32768, 192, 255);
     want.kit().drawGradientLine(0, 0, 99, 319, 99, 1, 255);
     std::vector<std::uint8_t> reference = want.pixels();
@@ -56,6 +58,7 @@ TEST_F(Credits, TextsPulseInTheRotatingRedRampUntilEnter) {
     EXPECT_EQ(rows(shown, 0, 24), rows(reference, 0, 24));
     EXPECT_EQ(rows(shown, 56, 184), rows(reference, 56, 184));
     EXPECT_EQ(rows(shown, 192, 200), rows(reference, 192, 200));
+    EXPECT_EQ(rows(shown, 24, 56), rows(reference, 24, 56)) << "the team, one line of 8 rows each";
     EXPECT_EQ(shown[99 * 320], 1);
     EXPECT_EQ(shown[99 * 320 + 319], 255);
     // The team's four lines in colour 127, the line above the makers' name in 255.

@@ -74,6 +74,8 @@ TEST_F(Options, KeysCycleOncePerPressThroughTheirValues) {
         {settingsText(5, 0, 0, 9, -5), presses("1", 1) + presses("4", 1) + presses("5", 1), settingsJson(0, 0, 0, 2, -4)},
         // A hand-edited wait with a count of 0 goes off in the first pass.
         {settingsText(0, 0, 1, 0, 0), "wait 1\n", settingsJson(0, 0, 0, 0, 0)},
+        // Only 0 does that: a negative count leaves the wait on, as stored.
+        {settingsText(0, 0, 1, -3, 0), "wait 1\n", settingsJson(0, 0, 1, -3, 0)},
         // Escape does nothing here.
         {settingsText(0, 0, 0, 0, 0), "press esc\nwait 3\n", settingsJson(0, 0, 0, 0, 0)},
     };
@@ -129,11 +131,13 @@ TEST_F(Options, SaveThatCannotBeWrittenShowsANoticeAndTheScreenGoesOn) {
     const std::string old = settingsText(1, 0, 1, 1, 15);
     writeSettings(old);
     std::filesystem::create_directory(dir / "zarvo.ini.new");
-    // With the wait on, one retrace a pass: the notice goes after about two seconds.
+    // With the wait on, one retrace a pass: the notice goes after about two seconds. It is still
+    // there 123 passes (1.75 s) after the save and gone 153 passes (2.18 s) after it.
     runOk(std::string(ToOptions) + "press s\nwait 2\ndump failed.bin\npress 2\nwait 2\nstate s.json\n"
-          "wait 150\ndump later.bin\nend\n");
+          "wait 120\ndump still.bin\nwait 30\ndump later.bin\nend\n");
     EXPECT_EQ(pixels("failed.bin"), optionsPicture(1, 0, 1, 1, 15, true));
     EXPECT_EQ(settingsIn("s.json"), settingsJson(1, 1, 1, 1, 15));
+    EXPECT_EQ(pixels("still.bin"), optionsPicture(1, 1, 1, 1, 15, true));
     EXPECT_EQ(pixels("later.bin"), optionsPicture(1, 1, 1, 1, 15));
     EXPECT_EQ(file("zarvo.ini"), old);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "zarvo.ini.new"));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "kit/kit.h"
@@ -104,6 +105,42 @@ TEST_F(PaletteTest, RotatePaletteMovesEveryEntryOnePlaceAndWrapsTheEnd) {
     for (int i = 0; i < 255; ++i) kit.rotatePalette(1, 255, 0);
     kit.rotatePalette(10, 20, 0);
     EXPECT_EQ(kit.displayPalette(), start) << "255 rotations make a full cycle";
+}
+
+// A range reaching past either end of the palette turns only the entries inside it, entry 0 and
+// entry 255 included; two entries swap; a range of one entry, or one wholly outside, leaves
+// everything alone.
+TEST_F(PaletteTest, RotatePaletteKeepsToTheEntriesThatExist) {
+    Palette start;
+    for (std::size_t i = 0; i < start.size(); ++i) start[i] = static_cast<std::uint8_t>(i * 7 % 64);
+    struct Case {
+        int first, last, direction;
+        std::vector<std::pair<int, int>> moved;  // entry, and the entry of the start it shows now
+    };
+    const Case cases[] = {
+        {-3, 3, 0, {{0, 3}, {1, 0}, {2, 1}, {3, 2}}},
+        {0, 3, 1, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+        {252, 300, 0, {{252, 255}, {253, 252}, {254, 253}, {255, 254}}},
+        {252, 255, 1, {{252, 253}, {253, 254}, {254, 255}, {255, 252}}},
+        {100, 101, 0, {{100, 101}, {101, 100}}},  // two entries swap places
+        {-10, 0, 0, {}},
+        {255, 400, 1, {}},
+        {300, 310, 0, {}},
+        {7, 7, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " to " << c.last << " direction " << c.direction);
+        kit.setPalette(start);
+        kit.rotatePalette(c.first, c.last, c.direction);
+        const Palette& p = kit.displayPalette();
+        for (int i = 0; i < 256; ++i) {
+            int from = i;
+            for (auto [to, source] : c.moved) {
+                if (to == i) from = source;
+            }
+            ASSERT_EQ(entry(p, i), entry(start, from)) << "entry " << i;
+        }
+    }
 }
 
 // Each step moves every component by one toward the target and is shown for one retrace.

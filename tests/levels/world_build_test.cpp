@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <vector>
 
 #include "support/null_platform.h"
 #include "levels/level_directory.h"
@@ -165,6 +166,22 @@ TEST(RandomFreePlace, StaysOnTheOneEmptyCell) {
         EXPECT_EQ(p.x / 8, 79);
         EXPECT_EQ(p.y / 8, 49);
     }
+}
+
+// On an empty map every place of the world can come up, from (0, 0) to (639, 399), and none
+// outside it.
+TEST(RandomFreePlace, ReachesEveryColumnAndRowOfTheWorld) {
+    NullPlatform platform;
+    Game game{platform};
+    std::vector<int> columns(640, 0), rows(400, 0);
+    for (int i = 0; i < 40000; ++i) {
+        const WorldPoint p = randomFreePlace(game);
+        ASSERT_TRUE(p.x >= 0 && p.x < 640 && p.y >= 0 && p.y < 400) << p.x << "," << p.y;
+        ++columns[static_cast<std::size_t>(p.x)];
+        ++rows[static_cast<std::size_t>(p.y)];
+    }
+    for (int x = 0; x < 640; ++x) EXPECT_GT(columns[static_cast<std::size_t>(x)], 0) << "column " << x;
+    for (int y = 0; y < 400; ++y) EXPECT_GT(rows[static_cast<std::size_t>(y)], 0) << "row " << y;
 }
 
 }  // namespace

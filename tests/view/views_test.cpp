@@ -168,6 +168,55 @@ TEST_F(ViewTest, PicturesWhosePointIsOutsideTheWindowAreNotDrawn) {
     EXPECT_EQ(pixel(1, 1, 8 + 36) - heliColour(game.view.rotorToggle + 1, 1, 0), 0);
 }
 
+TEST_F(ViewTest, BasesAndTheGoalCoverExactlyTheirBoxesAroundTheirPoints) {
+    // Each picture alone in the window of a camera at (252, 164), away from the own helicopter at
+    // window column 48, row 36: a base is 16 x 16 from 8 left and 8 up of its point, the goal
+    // object 8 x 16 from 4 left and 8 up.
+    struct Picture {
+        const char* name;
+        int x, y;  // the reference point in the world
+        int left, up, width, height;
+    };
+    for (int own = 0; own < 2; ++own) {
+        SCOPED_TRACE("view " + std::to_string(own + 1));
+        const int other = 1 - own;
+        place(own, 3000, 2000);
+        place(other, own == 0 ? 5000 : 1000, 3800);  // out of this window
+        player(own).homeX = 330;
+        player(own).homeY = 220;
+        player(other).homeX = 270;
+        player(other).homeY = 225;
+        game.match.goalX = 270;
+        game.match.goalY = 180;
+        const Picture pictures[] = {
+            {"own base", 330, 220, 8, 8, 16, 16},
+            {"other base", 270, 225, 8, 8, 16, 16},
+            {"goal", 270, 180, 4, 8, 8, 16},
+        };
+        const int colours[] = {HomeColour[own], HomeColour[other], GoalColour};
+        updateCameras(game);
+        game.kit.clearLayer(1);
+        drawPlayerView(game, own);
+        const int ox = viewOrigins[own].ox, oy = viewOrigins[own].oy;
+        for (int k = 0; k < 3; ++k) {
+            const Picture& p = pictures[k];
+            SCOPED_TRACE(p.name);
+            // Window column and row of the box's top-left corner.
+            const int left = p.x - p.left - 252, top = p.y - p.up - 164;
+            int wrong = 0;
+            for (int j = 0; j < 72; ++j) {
+                for (int i = 0; i < 96; ++i) {
+                    const bool inBox = i >= left && i < left + p.width && j >= top && j < top + p.height;
+                    if ((pixel(1, ox + i, oy + j) == colours[k]) != inBox && wrong++ < 5) {
+                        ADD_FAILURE() << "window pixel " << i << "," << j << (inBox ? " not covered" : " covered");
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST_F(ViewTest, LaterPicturesCoverEarlierOnesInTheOrderOfTheView) {
     // Everything at one point: other base, own base, other helicopter, own helicopter, goal.
     for (int own = 0; own < 2; ++own) {
