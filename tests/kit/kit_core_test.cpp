@@ -128,6 +128,40 @@ TEST(KitCore, ConsoleWritesWithColoursCursorAndBlink) {
     EXPECT_EQ(screen.cursorColumn, 4);
 }
 
+// The screen is 80 x 25: text running past the last column goes on at the start of the next row,
+// a row or column past the screen's is held on its last one, and a new line from the last row
+// moves everything up by one and leaves a blank row.
+TEST(KitCore, ConsoleWrapsAtTheRowsEndScrollsAtTheBottomAndLocatesOnTheScreen) {
+    TextConsole console;
+    console.clear();
+    console.locate(1, 79);
+    console.write("abcd");
+    const TextScreen& screen = console.screen();
+    EXPECT_EQ(screen.at(0, 78).character, 'a');
+    EXPECT_EQ(screen.at(0, 79).character, 'b');
+    EXPECT_EQ(screen.at(1, 0).character, 'c');
+    EXPECT_EQ(screen.at(1, 1).character, 'd');
+    EXPECT_EQ(screen.cursorRow, 1);
+    EXPECT_EQ(screen.cursorColumn, 2);
+
+    console.locate(25, 1);
+    console.write("e");
+    EXPECT_EQ(screen.at(24, 0).character, 'e');
+    console.locate(99, 99);
+    console.write("f");
+    EXPECT_EQ(screen.at(24, 79).character, 'f');
+    EXPECT_EQ(screen.at(23, 79).character, ' ');
+
+    console.write("\n");
+    EXPECT_EQ(screen.cursorRow, 24);
+    EXPECT_EQ(screen.cursorColumn, 0);
+    EXPECT_EQ(screen.at(0, 0).character, 'c');
+    EXPECT_EQ(screen.at(0, 1).character, 'd');
+    EXPECT_EQ(screen.at(23, 0).character, 'e');
+    EXPECT_EQ(screen.at(23, 79).character, 'f');
+    for (int column = 0; column < 80; ++column) EXPECT_EQ(screen.at(24, column).character, ' ') << column;
+}
+
 TEST(KitCore, RandomStartsTheSameAndMixingTheSameTimeTwiceStillDiffers) {
     Random a, b;
     EXPECT_EQ(a.next(), b.next());

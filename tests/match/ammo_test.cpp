@@ -265,6 +265,43 @@ TEST_F(AmmoTest, AShotOnAWallOrAHelicopterIsFreedButStillTestedAndDrawnInBothVie
     }
 }
 
+// A view draws only the shots its window shows. Where a shot outside it would go on the screen
+// (3 columns left of its place for the left view, 2 for the right) lies the window itself, its
+// margin or the display between the views: the screen must be the same as without the shot.
+TEST_F(AmmoTest, AShotOutsideAViewsWindowIsNotDrawnWhereverItsPlaceFallsOnTheScreen) {
+    // Held where they are put. The left window shows 252..347 x 164..235 from screen (8, 8), the
+    // right one 452..547 x 264..335 from (216, 8).
+    game.match.stopAmmo = -1;
+    struct Case {
+        const char* name;
+        int x, y;
+        int screenX, screenY;  // where it would be drawn
+    };
+    const Case cases[] = {
+        {"one right of the left window", 348, 200, 101, 44},  // inside the left window
+        {"below the left window", 300, 260, 53, 104},
+        {"one left of the right window", 451, 350, 213, 94},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screenAfterAFrame = [&](bool withShot) {
+            game.match.ammoTable.fill(AmmoSlot{});
+            if (withShot) putShot(0, c.x, c.y, 1, 0);
+            place(0, 3000, 2000);
+            place(1, 5000, 3000);
+            game.view.rotorToggle = 0;
+            frames(1);
+            return game.kit.layer(0);
+        };
+        const Layer without = screenAfterAFrame(false);
+        const Layer with = screenAfterAFrame(true);
+        EXPECT_EQ(slot(0).active, -1);
+        EXPECT_EQ(slot(0).x, c.x);
+        EXPECT_NE(pixel(0, c.screenX, c.screenY), 15);
+        EXPECT_TRUE(with == without);
+    }
+}
+
 TEST_F(AmmoTest, StopAmmoHoldsShotsAtTheirStartWhereTheyStillHitAndStrikeWalls) {
     game.match.stopAmmo = -1;
     place(0, 1000, 1000);
