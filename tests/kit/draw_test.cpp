@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "kit/kit.h"
 #include "support/null_platform.h"
@@ -156,6 +157,31 @@ TEST_F(DrawTest, GradientLineRunsFromTheFirstColourToTheSecondMonotonically) {
                             colour),
                   kit.layer(0).begin() + 100 * 320)
             << colour;
+    }
+}
+
+// Step i of n takes colour1 + round((colour2 - colour1) x i / n), a half rounded up, on a rising
+// ramp and on a falling one.
+TEST_F(DrawTest, GradientLineRoundsHalvesUp) {
+    struct Case {
+        int x2, colour1, colour2;
+        std::vector<int> colours;  // from x 0 to x2
+    };
+    const Case cases[] = {
+        {2, 10, 11, {10, 11, 11}},       // 10.5
+        {2, 11, 10, {11, 11, 10}},       // 10.5
+        {4, 0, 2, {0, 1, 1, 2, 2}},      // 0.5 and 1.5
+        {4, 2, 0, {2, 2, 1, 1, 0}},      // 1.5 and 0.5
+        {3, 0, 1, {0, 0, 1, 1}},         // a third and two thirds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.colour1 << " to " << c.colour2 << " over " << c.x2 + 1 << " pixels");
+        kit.layer(0).fill(200);
+        kit.drawGradientLine(0, 0, 50, c.x2, 50, c.colour1, c.colour2);
+        std::vector<int> shown;
+        for (int x = 0; x <= c.x2; ++x) shown.push_back(kit.getPixel(0, x, 50));
+        EXPECT_EQ(shown, c.colours);
+        EXPECT_EQ(kit.getPixel(0, c.x2 + 1, 50), 200);
     }
 }
 

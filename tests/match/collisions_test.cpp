@@ -53,7 +53,8 @@ TEST_F(CollisionTest, TilesTouchingAtACornerLetADiagonalThrough) {
 TEST_F(CollisionTest, ContactPutsTheHelicopterBackStopsItAndCostsOneWithDamageOn) {
     // A wall below; flying right along it and slightly toward it.
     for (int column = 0; column < 80; ++column) solid(column, 30);  // pixels 240-247
-    for (int damage : {1, 0, 5}) {
+    // Any value but 0 is on, the -1 of a hand-edited truth value too.
+    for (int damage : {1, 0, 5, -1}) {
         game.frontEnd.settings.collisionDamage = damage;
         place(0, 2000, 2375);  // py 237
         player(0).vx = 60;
