@@ -1,7 +1,7 @@
 // The arena: seeded headless matches between the computer pilots and baselines on every bundled
 // level, from both sides, and time trials against the shortest path; prints the tables and checks
 // the pilots' targets. `bench_arena` runs a short matrix; `--full` the release figures.
-//   --full          5 seeds a cell instead of 1, 60 goals a level in the time trials instead of 8
+//   --full          10 seeds a cell instead of 1, 60 goals a level in the time trials instead of 8
 //   --seeds N       seeds a cell;  --goals N  time-trial goals a level;  --threads N (default: cores, at most 8)
 //   --only TEXT     only the cells whose row ("DM hard vs idle") contains TEXT; no time trials or cost runs
 //   --list          a line for every match
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (arg == "--full") {
-            options.seeds = 5;
+            options.seeds = 10;
             options.goals = 60;
         } else if (arg == "--seeds") {
             options.seeds = std::max(1, std::atoi(value().c_str()));

@@ -56,7 +56,7 @@ private:
     };
     static constexpr int BoxSlots = 4;
     static constexpr int MoverFreshFrames = 50;
-    static constexpr int FleeRemakeFrames = 35, FleeKeepFrames = 105;
+    static constexpr int FleeRemakeFrames = 70, FleeKeepFrames = 140;
     static constexpr int GraphRowsPerWork = 25;  // of a hundred
 
     // Whether a field may be built whole now; counts it.

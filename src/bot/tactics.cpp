@@ -36,6 +36,16 @@ int toleranceFor(const Player& own, const RivalEstimate& r) {
     return std::clamp(static_cast<int>(far / 3), 3, 12);
 }
 
+// The field toward him; none when he is close and in a straight line, where the straight way
+// serves and a field remade each time he moves a few cells would be dear.
+const DistanceField* wayToHim(const Situation& s, RoutePlanner& planner) {
+    const Player& own = s.now.own;
+    const RivalEstimate& r = s.picture.rival;
+    const bool close = std::abs(r.x - own.px) <= FightWidth && std::abs(r.y - own.py) <= FightHeight;
+    if (close && lineOfSight(s.walls, own.px, own.py, r.x, r.y)) return nullptr;
+    return planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, toleranceFor(own, r));
+}
+
 void faceHim(Objective& o, const RivalEstimate& r) {
     o.face = true;
     o.faceX = r.x;
@@ -191,11 +201,9 @@ Plan fightPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotR
 Plan chasePlan(const Situation& s, RoutePlanner& planner) {
     Plan plan;
     Objective& o = plan.objective;
-    const Player& own = s.now.own;
     const RivalEstimate& r = s.picture.rival;
     if (s.picture.late->ownIsChaser) {
-        headFor(o, helicopterBox(r.x, r.y),
-                planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, toleranceFor(own, r)));
+        headFor(o, helicopterBox(r.x, r.y), wayToHim(s, planner));
         o.boxVx = r.vx;
         o.boxVy = r.vy;
         o.boxLead = TouchLead;
@@ -253,8 +261,10 @@ Plan flagPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRa
     if (ownCarries) {
         plan.shoot = true;
         const Box home = baseBox(own.homeX, own.homeY);
-        // The way round him matters only where he is near enough to be met.
-        const bool heIsNear = std::abs(r.x - own.px) + std::abs(r.y - own.py) < DetourReach;
+        // The way round him matters only where he is near enough to be met, and waits for him:
+        // round a helicopter on the move the way would be stale before it was made.
+        const bool heIsNear = std::abs(r.x - own.px) + std::abs(r.y - own.py) < DetourReach &&
+                              std::abs(r.vx) + std::abs(r.vy) < 1.5;
         headFor(o, home,
                 heIsNear ? planner.towardBoxAvoiding(home, static_cast<int>(r.x), static_cast<int>(r.y), s.frame)
                          : planner.towardBox(home));
@@ -272,8 +282,7 @@ Plan flagPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRa
     if (heCarries) {
         // Touch him to take it, shooting as he comes into line.
         plan.shoot = true;
-        headFor(o, helicopterBox(r.x, r.y),
-                planner.towardMover(static_cast<int>(r.x), static_cast<int>(r.y), s.frame, toleranceFor(own, r)));
+        headFor(o, helicopterBox(r.x, r.y), wayToHim(s, planner));
         o.boxVx = r.vx;
         o.boxVy = r.vy;
         o.boxLead = TouchLead;
