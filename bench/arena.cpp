@@ -1,7 +1,7 @@
 // The arena: seeded headless matches between the computer pilots and baselines on every bundled
 // level, from both sides, and time trials against the shortest path; prints the tables and checks
 // the pilots' targets. `bench_arena` runs a short matrix; `--full` the release figures.
-//   --full          10 seeds a cell instead of 1, 60 goals a level in the time trials instead of 8
+//   --full          10 seeds a cell instead of 2, 60 goals a level in the time trials instead of 8
 //   --seeds N       seeds a cell;  --goals N  time-trial goals a level;  --threads N (default: cores, at most 8)
 //   --only TEXT     only the cells whose row ("DM hard vs idle") contains TEXT; no time trials or cost runs
 //   --list          a line for every match
@@ -36,7 +36,7 @@ constexpr int TrialTimeout = 3000;
 constexpr int CostRuns = 3;
 
 struct Options {
-    int seeds = 1;
+    int seeds = 2;
     int goals = 8;
     int threads = 0;
     std::string only;
