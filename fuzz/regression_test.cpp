@@ -28,6 +28,8 @@ const std::vector<Target>& targets() {
         {"level_directory", checkLevelDirectory, {"zarlevel.dat"}},
         {"settings", checkSettings, {"zarvo.ini"}},
         {"script", checkScript, {}},
+        {"net_message", checkNetMessage, {}},
+        {"net_log", checkNetLog, {}},
     };
     return all;
 }

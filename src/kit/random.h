@@ -15,6 +15,8 @@ public:
     // of the same time still lead to different numbers.
     void mix(double secondsSinceMidnight);
     std::uint64_t state() const { return state_; }
+    // Both machines of a net match start it from the host's state.
+    void setState(std::uint64_t state) { state_ = state; }
 
 private:
     // PCG32 (XSH RR) with a fixed increment.

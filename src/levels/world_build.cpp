@@ -11,7 +11,8 @@ void setPaletteRange(Kit& kit, const Palette& palette, int first, int last) {
     for (int i = first; i <= last; ++i) kit.setColour(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
 }
 
-void drawWorld(Game& game) {
+// grid: the tile map to build on; without one, the selected level's file gives it.
+void drawWorld(Game& game, const TileMap* grid) {
     Kit& kit = game.kit;
     Resources& res = game.resources;
     kit.printText(0, "Loading and Rendering level...", -32768, 96, 12);
@@ -22,7 +23,11 @@ void drawWorld(Game& game) {
     kit.setColour(33, res.tilePalette[6], res.tilePalette[7], res.tilePalette[8]);
     for (int quarter = 2; quarter <= 5; ++quarter) kit.copyLayer(1, quarter);
     kit.fillBox(6, 79, 97, 240, 198, 0);
-    loadLevelTiles(game, game.levels.selectedLevel);
+    if (grid) {
+        game.levels.tileMap = *grid;
+    } else {
+        loadLevelTiles(game, game.levels.selectedLevel);
+    }
 
     for (int x = 0; x < WorldColumns; ++x) {
         for (int y = 0; y < WorldRows; ++y) {
@@ -105,7 +110,14 @@ bool hasEmptyCell(const TileMap& grid) {
 bool buildWorld(Game& game) {
     // Without an empty cell there is nowhere to start, and the search for one would never end.
     if (!hasEmptyCell(gridOfSelectedLevel(game))) return false;
-    drawWorld(game);
+    drawWorld(game, nullptr);
+    resetMatch(game);
+    return true;
+}
+
+bool buildWorldFrom(Game& game, const TileMap& grid) {
+    if (!hasEmptyCell(grid)) return false;
+    drawWorld(game, &grid);
     resetMatch(game);
     return true;
 }

@@ -17,6 +17,10 @@ WorldPoint randomFreePlace(Game& game);
 // nothing changes and false is returned.
 bool buildWorld(Game& game);
 
+// The same on a tile grid given whole, as a net match's joiner gets it from the host: no level
+// file is read. A grid without an empty cell is refused as buildWorld refuses it.
+bool buildWorldFrom(Game& game, const TileMap& grid);
+
 // The tile grid buildWorld would play on: the current TileMap with the level's grid over it.
 TileMap gridOfSelectedLevel(const Game& game);
 bool hasEmptyCell(const TileMap& grid);

@@ -20,7 +20,7 @@ using Palette = std::array<std::uint8_t, 768>;
 constexpr double RetraceHz = 70.086;
 
 // A loop that reads keys begins each of its passes with one of these.
-enum class Scene { title, menu, options, levels, play, help, credits, farewell, notice, keyTest };
+enum class Scene { title, menu, options, levels, play, help, credits, farewell, notice, keyTest, netWait };
 
 const char* sceneName(Scene scene);
 

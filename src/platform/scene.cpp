@@ -14,6 +14,7 @@ const char* sceneName(Scene scene) {
         case Scene::farewell: return "farewell";
         case Scene::notice: return "notice";
         case Scene::keyTest: return "keytest";
+        case Scene::netWait: return "netwait";
     }
     return "?";
 }

@@ -66,6 +66,13 @@ std::string checkCombinations(const CommandLine& line, bool windowOptionGiven, b
     if (computerSeedGiven && !computerFlies(line)) return "--computer-seed goes with --computer";
     if (line.headless && windowOptionGiven) return "--fullscreen, --window and --scale go with the window, not --headless";
     if (!line.headless && headlessOptionGiven) return "--realtime and --max-passes go with --headless";
+    if (!line.netReplayPath.empty()) {
+        if (!line.headless) return "--net-replay goes with --headless";
+        if (!line.scriptPath.empty() || !line.replayPath.empty() || !line.recordPath.empty() || computerFlies(line) ||
+            line.keyTest) {
+            return "--net-replay plays a net log alone: not with --script, --replay, --record, --computer or --key-test";
+        }
+    }
     return {};
 }
 
@@ -88,6 +95,7 @@ const char* usageText() {
            "                    the computer flies player P (1 or 2) at LEVEL: easy, normal (the\n"
            "                    default) or hard; as in --computer 2 or --computer 1:easy,2:hard\n"
            "  --computer-seed N where the computer's own random numbers start (default 1)\n"
+           "  --net-replay FILE play a net match's log again as a local run (with --headless)\n"
            "  --help, --version\n";
 }
 
@@ -129,6 +137,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             value(line.replayPath);
         } else if (arg == "--record") {
             value(line.recordPath);
+        } else if (arg == "--net-replay") {
+            value(line.netReplayPath);
         } else if (arg == "--scale") {
             long scale = 0;
             if (value(text) && !readCount(text, 1, LargestScale, scale)) {

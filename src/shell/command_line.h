@@ -20,6 +20,7 @@ struct CommandLine {
     std::string scriptPath;
     std::string replayPath;  // a window run played from a recording; headless, the same as --script
     std::string recordPath;
+    std::string netReplayPath;  // --net-replay: a net log played as a local run, headless
     long maxPasses = 1000000;
     // --computer and --computer-seed: the players the computer flies, at what level, and where its
     // own random numbers start. No player named: people fly both.

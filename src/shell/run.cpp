@@ -19,6 +19,7 @@
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
 #include "shell/key_test.h"
+#include "shell/net_replay_run.h"
 #include "shell/program_flow.h"
 
 namespace rvx {
@@ -105,6 +106,7 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
 int run(const CommandLine& line) {
     const fs::path startDir = fs::current_path();
     const fs::path dataDir = chooseDataFolder(line.dataDir, startDir, dataPlacesOfThisProgram());
+    if (!line.netReplayPath.empty()) return runNetReplay(line.netReplayPath, startDir, dataDir);
     Game* game = nullptr;
     std::unique_ptr<Platform> platform =
         line.headless ? makeHeadless(line, startDir, &game) : makeWindow(line, startDir, dataDir, &game);

@@ -80,7 +80,7 @@ std::string readArgument(ScriptCommand& command, std::string_view argument) {
 
 std::optional<Scene> sceneFromName(std::string_view name) {
     for (Scene scene : {Scene::title, Scene::menu, Scene::options, Scene::levels, Scene::play, Scene::help,
-                        Scene::credits, Scene::farewell, Scene::notice, Scene::keyTest}) {
+                        Scene::credits, Scene::farewell, Scene::notice, Scene::keyTest, Scene::netWait}) {
         if (name == sceneName(scene)) return scene;
     }
     return std::nullopt;
