@@ -38,6 +38,7 @@ void drawItems(Game& game, int itemAngle) {
         game.kit.printText(1, menuItems[i], CentreText, y, i == fe.menuCursor ? 15 : 10);
     }
     game.kit.printText(1, gameModeNames[fe.gameMode], CentreText, 191, 9);
+    if (!fe.statusLine.empty()) game.kit.printText(1, fe.statusLine, CentreText, 176, 11);
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ struct FrontEndState {
     KeyLatch upLatch, downLatch, leftLatch, rightLatch;
     std::array<KeyLatch, 6> optionLatches{};  // keys 1 to 5, then S
     std::array<BackdropObject, 21> backdropObjects{};
+    // A line of the main menu above the game mode, for online play ("Hosting on UDP port ...");
+    // empty in a local game.
+    std::string statusLine;
 };
 
 // The world pixel at a view's top-left corner.

@@ -1,8 +1,8 @@
 // The platform of a net run: it passes every call through to the real backend, except that
 // while a net frame plays it answers the time of day from the net clock, shows nothing (the net
 // loop shows each tick's picture once, and never one of a re-simulation) and does not sleep
-// (the net loop keeps the pace). At every pass it lets the net link look at what has arrived, so
-// the connection is kept in every screen, not only in play.
+// (the net loop keeps the pace). At every pass, and every few milliseconds of a wait, it lets the
+// net link look at what has arrived, so the connection is kept in every screen, not only in play.
 #pragma once
 
 #include <functional>

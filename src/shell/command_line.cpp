@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "net/address.h"
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -59,13 +61,23 @@ bool readSeed(const std::string& text, std::uint64_t& into) {
 }
 
 std::string checkCombinations(const CommandLine& line, bool windowOptionGiven, bool headlessOptionGiven,
-                              bool computerSeedGiven) {
+                              bool computerSeedGiven, bool inputDelayGiven) {
     if (!line.scriptPath.empty() && !line.replayPath.empty()) return "--script and --replay both name a script";
     // A recording holds the computer's keys already; a computer flying too would press its own.
     if (computerFlies(line) && !line.replayPath.empty()) return "--computer does not go with --replay: a recording holds the computer's keys";
     if (computerSeedGiven && !computerFlies(line)) return "--computer-seed goes with --computer";
     if (line.headless && windowOptionGiven) return "--fullscreen, --window and --scale go with the window, not --headless";
     if (!line.headless && headlessOptionGiven) return "--realtime and --max-passes go with --headless";
+    if (line.host && !line.joinAddress.empty()) return "--host and --join: a machine hosts or joins, not both";
+    if (!playsOnline(line) && (inputDelayGiven || !line.netLogPath.empty())) return "--input-delay and --net-log go with --host or --join";
+    if (playsOnline(line)) {
+        if (!line.recordPath.empty() || !line.replayPath.empty()) {
+            return "--record and --replay do not go with --host or --join: --net-log records a net match";
+        }
+        if (computerFlies(line)) return "--computer does not go with --host or --join";
+        if (line.keyTest) return "--key-test does not go with --host or --join";
+        if (!line.netReplayPath.empty()) return "--net-replay does not go with --host or --join";
+    }
     if (!line.netReplayPath.empty()) {
         if (!line.headless) return "--net-replay goes with --headless";
         if (!line.scriptPath.empty() || !line.replayPath.empty() || !line.recordPath.empty() || computerFlies(line) ||
@@ -95,6 +107,12 @@ const char* usageText() {
            "                    the computer flies player P (1 or 2) at LEVEL: easy, normal (the\n"
            "                    default) or hard; as in --computer 2 or --computer 1:easy,2:hard\n"
            "  --computer-seed N where the computer's own random numbers start (default 1)\n"
+           "  --host [PORT]     host a game for a second machine on UDP PORT (default 27070;\n"
+           "                    0: any free port, told on standard error)\n"
+           "  --join HOST[:PORT] join the game HOST hosts (default port 27070)\n"
+           "  --input-delay N|auto  frames between a key and its frame online, 0 to 8 (default auto:\n"
+           "                    from the round trip)\n"
+           "  --net-log FILE    write each net match's set-up, inputs and checksums to FILE\n"
            "  --net-replay FILE play a net match's log again as a local run (with --headless)\n"
            "  --help, --version\n";
 }
@@ -104,6 +122,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     bool windowOptionGiven = false;
     bool headlessOptionGiven = false;
     bool computerSeedGiven = false;
+    bool inputDelayGiven = false;
     for (std::size_t i = 0; i < args.size() && line.error.empty(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
@@ -139,6 +158,34 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             value(line.recordPath);
         } else if (arg == "--net-replay") {
             value(line.netReplayPath);
+        } else if (arg == "--net-log") {
+            value(line.netLogPath);
+        } else if (arg == "--host") {
+            line.host = true;
+            // The port is optional: a value that is no option is it.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                text = args[++i];
+                const std::optional<int> port = net::parseListenPort(text);
+                if (!port) line.error = "--host needs a UDP port from 0 to 65535, not '" + text + "'";
+                line.hostPort = port.value_or(0);
+            }
+        } else if (arg == "--join") {
+            if (value(line.joinAddress)) {
+                std::string why;
+                if (!net::parseHostAddress(line.joinAddress, why)) line.error = why;
+            }
+        } else if (arg == "--input-delay") {
+            inputDelayGiven = true;
+            long delay = 0;
+            if (value(text)) {
+                if (text == "auto") {
+                    line.inputDelay = -1;
+                } else if (readCount(text, 0, 8, delay)) {
+                    line.inputDelay = static_cast<int>(delay);
+                } else {
+                    line.error = "--input-delay needs 0 to 8 frames or auto, not '" + text + "'";
+                }
+            }
         } else if (arg == "--scale") {
             long scale = 0;
             if (value(text) && !readCount(text, 1, LargestScale, scale)) {
@@ -164,9 +211,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.error = "unknown option " + arg;
         }
     }
-    if (line.error.empty()) line.error = checkCombinations(line, windowOptionGiven, headlessOptionGiven, computerSeedGiven);
+    if (line.error.empty()) line.error = checkCombinations(line, windowOptionGiven, headlessOptionGiven, computerSeedGiven, inputDelayGiven);
     return line;
 }
+
+bool playsOnline(const CommandLine& line) { return line.host || !line.joinAddress.empty(); }
 
 bool computerFlies(const CommandLine& line) { return line.computer.players[0] || line.computer.players[1]; }
 

@@ -21,6 +21,12 @@ struct CommandLine {
     std::string replayPath;  // a window run played from a recording; headless, the same as --script
     std::string recordPath;
     std::string netReplayPath;  // --net-replay: a net log played as a local run, headless
+    // Online play: --host [PORT] listens (port 0: any free one), --join HOST[:PORT] connects.
+    bool host = false;
+    int hostPort = 27070;
+    std::string joinAddress;
+    int inputDelay = -1;  // --input-delay: 0-8 frames, or -1 for auto
+    std::string netLogPath;
     long maxPasses = 1000000;
     // --computer and --computer-seed: the players the computer flies, at what level, and where its
     // own random numbers start. No player named: people fly both.
@@ -33,6 +39,8 @@ const char* usageText();
 
 // Whether --computer named a player.
 bool computerFlies(const CommandLine& line);
+// Whether the run plays online: --host or --join.
+bool playsOnline(const CommandLine& line);
 // The window's title: the game's name, and after it the players the computer flies.
 std::string windowTitle(const CommandLine& line);
 

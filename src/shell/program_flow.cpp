@@ -9,9 +9,7 @@
 #include "view/screen_wipe.h"
 
 namespace rvx {
-namespace {
 
-// A level without one empty cell has no place to start a helicopter on: say so, then back to the menu.
 void refuseLevel(Game& game) {
     Kit& kit = game.kit;
     kit.clearLayer(0);
@@ -19,8 +17,6 @@ void refuseLevel(Game& game) {
     kit.printText(0, "Press Enter", -32768, 104, 15);
     kit.waitKey(scancode::enter, Scene::notice);
 }
-
-}  // namespace
 
 void runGame(Game& game) {
     startUp(game);

@@ -7,4 +7,7 @@ namespace rvx {
 
 [[noreturn]] void runGame(Game& game);
 
+// A level without one empty cell has no place to start a helicopter on: say so until Enter.
+void refuseLevel(Game& game);
+
 }  // namespace rvx

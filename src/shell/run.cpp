@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,7 +21,12 @@
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
 #include "shell/key_test.h"
+#include "shell/net_flows.h"
 #include "shell/net_replay_run.h"
+#include "net/address.h"
+#include "net/net_log.h"
+#include "net/net_platform.h"
+#include "net/peer.h"
 #include "shell/program_flow.h"
 
 namespace rvx {
@@ -73,7 +80,8 @@ std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& 
     HeadlessOptions options;
     options.baseDir = startDir.string();
     options.maxPasses = line.maxPasses;
-    options.realtime = line.realtime;
+    // The network runs on real time: a net run keeps the window's pace.
+    options.realtime = line.realtime || playsOnline(line);
     options.font = &kitFont();
     if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
     if (!scriptOf(line).empty()) {
@@ -103,6 +111,60 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     return std::make_unique<SdlPlatform>(options);
 }
 
+// For tests only: a machine that speaks another protocol version, or has other game data, or a
+// host that listens on the loopback address alone.
+std::uint16_t protocolForTests() {
+    const char* faked = std::getenv("RVX_TEST_NET_PROTOCOL");
+    return faked && *faked ? static_cast<std::uint16_t>(std::strtoul(faked, nullptr, 10)) : net::ProtocolVersion;
+}
+bool testFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A run with --host or --join: the game behind the net platform, which looks at the link at
+// every pass, and the host's or the joiner's cycle.
+int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path& dataDir, Game** game,
+              std::unique_ptr<Platform> platform) {
+    net::NetPlatform netPlatform(*platform);
+    if (::chdir(dataDir.c_str()) != 0) {
+        throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};
+    }
+    std::unique_ptr<net::ListeningLink> listening;
+    if (line.host) {
+        std::string error;
+        listening = net::listenOn(line.hostPort, testFlag("RVX_TEST_NET_LOOPBACK"), error);
+        if (!listening) throw ProgramEnd{4, "rotorvex: " + error};
+        std::cerr << "rotorvex: hosting on UDP port " << listening->port() << std::endl;
+    }
+    std::unique_ptr<net::NetLogWriter> log;
+    if (!line.netLogPath.empty()) {
+        log = std::make_unique<net::NetLogWriter>(absoluteFrom(startDir, line.netLogPath).string());
+        if (!log->ok()) throw ProgramEnd{1, "rotorvex: cannot write the net log " + line.netLogPath};
+    }
+    auto owned = std::make_unique<Game>(netPlatform);
+    *game = owned.get();
+    net::PeerOptions options;
+    options.role = line.host ? net::Role::host : net::Role::joiner;
+    if (!line.host) {
+        std::string error;
+        options.address = *net::parseHostAddress(line.joinAddress, error);
+    }
+    options.inputDelay = line.inputDelay;
+    options.protocol = protocolForTests();
+    options.dataDigestMask = testFlag("RVX_TEST_NET_DATA_DIFFERS") ? 1 : 0;
+    options.program = RVX_VERSION;
+    net::NetPeer peer(**game, options, std::move(listening));
+    netPlatform.setService([&peer, game, host = line.host] {
+        peer.service();
+        if (host) (*game)->frontEnd.statusLine = peer.statusLine();
+    });
+    NetContext context{netPlatform, peer, log.get(),
+                       log ? log->path() + ".desync.txt" : (dataDir / "net-desync.txt").string(), line.headless};
+    if (line.host) runHostGame(**game, context);
+    runJoinerGame(**game, context);
+}
+
 int run(const CommandLine& line) {
     const fs::path startDir = fs::current_path();
     const fs::path dataDir = chooseDataFolder(line.dataDir, startDir, dataPlacesOfThisProgram());
@@ -110,6 +172,7 @@ int run(const CommandLine& line) {
     Game* game = nullptr;
     std::unique_ptr<Platform> platform =
         line.headless ? makeHeadless(line, startDir, &game) : makeWindow(line, startDir, dataDir, &game);
+    if (playsOnline(line)) return runOnline(line, startDir, dataDir, &game, std::move(platform));
     // The game reads and writes its files in its data folder.
     if (::chdir(dataDir.c_str()) != 0) {
         throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};

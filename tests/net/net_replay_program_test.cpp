@@ -6,24 +6,11 @@
 
 #include "net/net_frame.h"
 #include "net/net_log.h"
-#include "support/program.h"
 #include "net_game.h"
+#include "program_output.h"
 
 namespace rvx::test {
 namespace {
-
-struct Output {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-Output runCapturing(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    std::string command = "cd " + quote(dir.string()) + " && " + quote(RVX_PROGRAM);
-    for (const std::string& arg : args) command += " " + quote(arg);
-    command += " </dev/null >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "stdout.txt"), readFile(dir / "stderr.txt")};
-}
 
 // Two matches of a few hundred frames, as a machine would log them.
 std::string writeLog(const std::filesystem::path& path, std::uint64_t& lastSum) {

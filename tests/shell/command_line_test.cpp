@@ -80,6 +80,37 @@ TEST(CommandLine, ComputerPlayersLevelsSeedAndTitle) {
               18446744073709551615u);
 }
 
+TEST(CommandLine, OnlinePlayOptions) {
+    struct Case {
+        Args args;
+        bool host;
+        int port;
+        std::string join;
+        int inputDelay;
+    };
+    const Case cases[] = {
+        {{"--host"}, true, 27070, "", -1},
+        {{"--host", "0", "--headless"}, true, 0, "", -1},
+        {{"--host", "--headless", "--input-delay", "3"}, true, 27070, "", 3},
+        {{"--host", "65535", "--input-delay", "auto"}, true, 65535, "", -1},
+        {{"--join", "192.168.1.20"}, false, 27070, "192.168.1.20", -1},
+        {{"--headless", "--join", "example.org:27071", "--input-delay", "0", "--net-log", "n.log", "--script", "s.txt"},
+         false, 27070, "example.org:27071", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandLine line = parseCommandLine(c.args);
+        ASSERT_TRUE(line.error.empty()) << line.error;
+        EXPECT_TRUE(playsOnline(line));
+        EXPECT_EQ(line.host, c.host);
+        EXPECT_EQ(line.hostPort, c.port);
+        EXPECT_EQ(line.joinAddress, c.join);
+        EXPECT_EQ(line.inputDelay, c.inputDelay);
+    }
+    EXPECT_FALSE(playsOnline(parseCommandLine({})));
+    EXPECT_EQ(parseCommandLine({"--headless", "--net-replay", "n.log"}).netReplayPath, "n.log");
+}
+
 TEST(CommandLine, BadOptionsSayWhatIsWrong) {
     struct Case {
         Args args;
@@ -131,6 +162,27 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--computer", "2", "--replay", "p.txt"}, "--computer does not go with --replay: a recording holds the computer's keys"},
         {{"--headless", "--computer", "1,2", "--replay", "p.txt"},
          "--computer does not go with --replay: a recording holds the computer's keys"},
+        {{"--host", "65536"}, "--host needs a UDP port from 0 to 65535, not '65536'"},
+        {{"--host", "-5"}, "--host needs a UDP port from 0 to 65535, not '-5'"},
+        {{"--host", "port"}, "--host needs a UDP port from 0 to 65535, not 'port'"},
+        {{"--join"}, "--join needs a value"},
+        {{"--join", ""}, "--join '': name the host as a name or an IPv4 address, as in 192.168.1.20 or example.org:27070"},
+        {{"--join", ":27070"}, "--join ':27070': name the host as a name or an IPv4 address, as in 192.168.1.20 or example.org:27070"},
+        {{"--join", "::1"}, "--join '::1': name the host as a name or an IPv4 address, as in 192.168.1.20 or example.org:27070"},
+        {{"--join", "host:0"}, "--join 'host:0': the port after the colon must be 1 to 65535"},
+        {{"--join", "host:99999"}, "--join 'host:99999': the port after the colon must be 1 to 65535"},
+        {{"--join", "host:"}, "--join 'host:': the port after the colon must be 1 to 65535"},
+        {{"--host", "--join", "h"}, "--host and --join: a machine hosts or joins, not both"},
+        {{"--host", "--input-delay", "9"}, "--input-delay needs 0 to 8 frames or auto, not '9'"},
+        {{"--host", "--input-delay", "two"}, "--input-delay needs 0 to 8 frames or auto, not 'two'"},
+        {{"--input-delay", "2"}, "--input-delay and --net-log go with --host or --join"},
+        {{"--net-log", "n.log"}, "--input-delay and --net-log go with --host or --join"},
+        {{"--host", "--record", "r.txt"}, "--record and --replay do not go with --host or --join: --net-log records a net match"},
+        {{"--join", "h", "--replay", "r.txt"}, "--record and --replay do not go with --host or --join: --net-log records a net match"},
+        {{"--host", "--computer", "2"}, "--computer does not go with --host or --join"},
+        {{"--join", "h", "--key-test"}, "--key-test does not go with --host or --join"},
+        {{"--headless", "--host", "--net-replay", "n.log"}, "--net-replay does not go with --host or --join"},
+        {{"--net-replay", "n.log"}, "--net-replay goes with --headless"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseCommandLine(c.args).error, c.error) << testing::PrintToString(c.args);
@@ -140,7 +192,8 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
 TEST(CommandLine, UsageNamesEveryOption) {
     for (const char* option : {"--help", "--version", "--data", "--fullscreen", "--window", "--scale", "--headless",
                                "--script", "--record", "--replay", "--key-test", "--max-passes", "--realtime",
-                               "--computer ", "--computer-seed"}) {
+                               "--computer ", "--computer-seed", "--host", "--join", "--input-delay", "--net-log",
+                               "--net-replay"}) {
         EXPECT_NE(std::string(usageText()).find(option), std::string::npos) << option;
     }
 }

@@ -1,0 +1,22 @@
+// The joiner's HOST[:PORT] and the host's port.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rvx::net {
+
+constexpr int DefaultPort = 27070;
+
+struct HostAddress {
+    std::string host;
+    int port = DefaultPort;
+    std::string text() const { return host + ":" + std::to_string(port); }
+};
+
+// "example.org", "192.168.1.20:27071"; empty on anything else, with why in `error`.
+std::optional<HostAddress> parseHostAddress(const std::string& text, std::string& error);
+// A UDP port to listen on: 0 (any free one) to 65535.
+std::optional<int> parseListenPort(const std::string& text);
+
+}  // namespace rvx::net

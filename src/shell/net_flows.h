@@ -1,0 +1,29 @@
+// The game of a net run from start-up on, on the host and on the joiner.
+#pragma once
+
+#include <string>
+
+#include "game/game.h"
+#include "net/net_log.h"
+#include "net/net_platform.h"
+#include "net/peer.h"
+
+namespace rvx {
+
+struct NetContext {
+    net::NetPlatform& platform;
+    net::NetPeer& peer;
+    net::NetLogWriter* log = nullptr;  // --net-log
+    std::string desyncReportPath;      // where a desync's checksums and snapshot go
+    bool headless = false;
+};
+
+// The host's cycle: the local one, with "New Game" and "Return to game" played with the joiner
+// while one is connected, and its menus telling the joiner what it chooses.
+[[noreturn]] void runHostGame(Game& game, NetContext& net);
+
+// The joiner's: start-up and the title, then the waiting screen in place of the main menu, and
+// the host's matches. Ends when the player leaves or the host is gone.
+[[noreturn]] void runJoinerGame(Game& game, NetContext& net);
+
+}  // namespace rvx
