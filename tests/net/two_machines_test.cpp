@@ -1,0 +1,142 @@
+// Two real programs over the loopback address: a match flown and fired on both through a lossy
+// relay, paused, changed and resumed; the refusals of the connect; a joiner that dies mid-match.
+#include "program_output.h"
+#include "two_machines.h"
+
+#include <array>
+
+namespace rvx::test {
+namespace {
+
+// Flying all over the room, firing all the while: `segments` holds of 10 to 34 passes, each in
+// one of the eight directions, drawn from `seed`.
+std::string sweep(const std::array<const char*, 5>& keys, int segments, unsigned seed) {
+    const char* const left = keys[0];
+    const char* const right = keys[1];
+    const char* const up = keys[2];
+    const char* const down = keys[3];
+    const std::vector<std::vector<const char*>> directions = {{right}, {right, down}, {down}, {left, down},
+                                                              {left},  {left, up},    {up},   {right, up}};
+    std::string script = std::string("down ") + keys[4] + "\n";
+    std::uint32_t state = seed;
+    for (int i = 0; i < segments; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const auto& held = directions[(state >> 24) % directions.size()];
+        for (const char* k : held) script += std::string("down ") + k + "\n";
+        script += "wait " + std::to_string(10 + (state >> 8) % 25) + "\n";
+        for (const char* k : held) script += std::string("up ") + k + "\n";
+    }
+    return script + "up " + keys[4] + "\n";
+}
+
+const std::array<const char*, 5> wasd = {"a", "d", "w", "s", "tab"};
+const std::array<const char*, 5> arrows = {"left", "right", "up", "down", "enter"};
+
+// Capture the flag (Left from Deathmatch wraps round) in the small room, first in the list;
+// the host stops it. Then Race, "Return to game" (where Escape left the cursor), and the
+// joiner stops it; the host leaves, and the joiner hears it at once and ends on Enter.
+const std::string HostScript = "until title\npress enter\nuntil menu\nwait 2\npress left\nwait 2\npress enter\n"
+                               "until play\n" + sweep(wasd, 14, 1) + "press esc\nuntil menu\nstate stop1.json\n"
+                               "wait 2\npress left\nwait 2\npress enter\n"
+                               "until play\n" + sweep(wasd, 14, 2) + "until menu\nstate stop2.json\nwait 2\nend\n";
+const std::string JoinerScript = "until title\npress enter\n"
+                                 "until play\n" + sweep(arrows, 9, 3) + "until netwait\nstate stop1.json\n"
+                                 "until play\n" + sweep(arrows, 11, 4) + "press esc\nuntil netwait\nstate stop2.json\n"
+                                 "until notice\nwait 2\nstate left.json\npress enter\nwait 10\n";
+
+TEST_F(TwoMachines, AMatchFlownThroughALossyLinkEndsTheSameOnBoth) {
+    const int port = startHost(HostScript);
+    ASSERT_GT(port, 0) << host.process->errors();
+    UdpRelay relay(port, {0.025, 0.010, 0.02}, {0.025, 0.010, 0.02}, 7);
+    startJoiner(relay.port(), JoinerScript);
+    EXPECT_EQ(host.process->wait(ProgramSeconds), 0) << host.process->errors();
+    EXPECT_EQ(joiner.process->wait(ProgramSeconds), 0) << joiner.process->errors();
+
+    for (const char* stop : {"stop1.json", "stop2.json"}) {
+        const std::string h = host.file(stop), j = joiner.file(stop);
+        ASSERT_FALSE(matchFields(h).empty()) << stop << ": " << h;
+        EXPECT_EQ(matchFields(h), matchFields(j)) << stop;
+        EXPECT_EQ(jsonNumber(h, "gameMode"), jsonNumber(j, "gameMode")) << stop;
+    }
+    EXPECT_EQ(jsonNumber(host.file("stop1.json"), "gameMode"), 3);
+    EXPECT_EQ(jsonNumber(host.file("stop2.json"), "gameMode"), 2);
+    // Scores in both modes: flags carried home and heats decided, each moving the goal.
+    const std::string first = host.file("stop1.json"), second = host.file("stop2.json");
+    EXPECT_GT(playerField(first, 0, "score") + playerField(first, 1, "score"), 0);
+    EXPECT_GT(playerField(second, 0, "score") + playerField(second, 1, "score"),
+              playerField(first, 0, "score") + playerField(first, 1, "score"));
+    // Both fired and hit: each helicopter went down, or was hit, at least once.
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(playerField(second, p, "frags") > 0 || playerField(second, 1 - p, "energy") < 72) << "player " << p + 1;
+    }
+
+    // The joiner's notice, and both logs replay to the same last confirmed frame.
+    EXPECT_NE(joiner.file("left.json").find("\"scene\":\"notice\""), std::string::npos);
+    const fs::path replayDir = scratchDir("replays");
+    const Output replays[2] = {runCapturing({"--headless", "--net-replay", (host.dir / "net.log").string()}, replayDir),
+                               runCapturing({"--headless", "--net-replay", (joiner.dir / "net.log").string()}, replayDir)};
+    EXPECT_EQ(replays[0].exitCode, 0) << replays[0].err;
+    EXPECT_EQ(replays[1].exitCode, 0) << replays[1].err;
+    EXPECT_EQ(replays[0].out.rfind("net replay: frame ", 0), 0u) << replays[0].out;
+    EXPECT_EQ(replays[0].out, replays[1].out);
+    EXPECT_GT(relay.toHost().dropped + relay.toJoiner().dropped, 0) << "the relay lost nothing";
+}
+
+// What a joiner that cannot play is told, headless: exit code 4 and the reason naming the host.
+TEST_F(TwoMachines, AJoinerThatCannotPlayIsToldWhyAndEndsWithCode4) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> joinerEnvironment;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"another protocol", {"RVX_TEST_NET_PROTOCOL=9"},
+         "The other player's game speaks net protocol version 1, this one version 9"},
+        {"other game data", {"RVX_TEST_NET_DATA_DIFFERS=1"}, "The other player's game data differs"},
+    };
+    // One host sees both refused and stays in its menu, hosting.
+    const int port = startHost("until title\npress enter\nuntil menu\nwait 600\nstate menu.json\nend\n");
+    ASSERT_GT(port, 0) << host.process->errors();
+    for (const Case& c : cases) {
+        startJoiner(port, "until title\npress enter\nuntil netwait\nwait 2000\n", c.joinerEnvironment);
+        EXPECT_EQ(joiner.process->wait(ProgramSeconds), 4) << c.what;
+        EXPECT_EQ(joiner.process->errors(), "rotorvex: 127.0.0.1:" + std::to_string(port) + ": " + c.message + "\n") << c.what;
+    }
+    EXPECT_EQ(host.process->wait(ProgramSeconds), 0) << host.process->errors();
+    const std::string menu = host.file("menu.json");
+    EXPECT_NE(menu.find("\"scene\":\"menu\""), std::string::npos) << menu;
+}
+
+TEST_F(TwoMachines, JoiningAPortNobodyListensOnEndsWithCode4) {
+    const int port = closedUdpPort();
+    startJoiner(port, "until title\npress enter\nuntil netwait\nwait 2000\n");
+    EXPECT_EQ(joiner.process->wait(ProgramSeconds), 4);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(joiner.process->errors(), "rotorvex: " + address + ": No answer from " + address +
+                                            " within 10 s (is UDP port " + std::to_string(port) + " open to the host?)\n");
+}
+
+// The joiner dies in the middle of a match: the host says the connection is lost and goes on
+// in its main menu as a local game, where "Return to game" plays the match on.
+TEST_F(TwoMachines, AJoinerKilledMidMatchLeavesTheHostALocalGame) {
+    const int port = startHost(
+        "until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\nstate play.json\n"
+        "until notice\nstate lost.json\nwait 2\npress enter\nuntil menu\nwait 2\npress down\nwait 2\npress enter\n"
+        "until play\nwait 5\nstate local.json\nend\n");
+    ASSERT_GT(port, 0) << host.process->errors();
+    startJoiner(port, "until title\npress enter\nuntil play\ndown left\nwait 100000\n");
+    // Some seconds into the match, the joiner goes without a word.
+    ASSERT_TRUE(joiner.process->running());
+    for (int i = 0; i < 200 && !std::filesystem::exists(host.dir / "play.json"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    joiner.process->kill();
+    EXPECT_EQ(host.process->wait(ProgramSeconds), 0) << host.process->errors();
+    EXPECT_NE(host.file("lost.json").find("\"scene\":\"notice\""), std::string::npos);
+    const std::string local = host.file("local.json");
+    EXPECT_NE(local.find("\"scene\":\"play\""), std::string::npos) << local;
+    // The match went on where the net match had left it: the joiner's helicopter flew left.
+    EXPECT_LT(playerField(local, 1, "px"), playerField(host.file("play.json"), 1, "px"));
+}
+
+}  // namespace
+}  // namespace rvx::test
