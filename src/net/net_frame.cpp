@@ -69,7 +69,8 @@ std::uint64_t GameSimulation::checksumSaved(int slot, int frame) {
     const Snapshot& snapshot = slots_[static_cast<std::size_t>(slot)];
     summed_[frame] = snapshot;
     while (summed_.size() > KeptSnapshots) summed_.erase(summed_.begin());
-    return checksumOf(snapshot);
+    const bool spoiled = spoiledFrom_ >= 0 && frame >= spoiledFrom_;
+    return checksumOf(snapshot) ^ (spoiled ? 1 : 0);
 }
 
 void GameSimulation::advanceFrame(int frame, Input player1, Input player2, bool replaying) {

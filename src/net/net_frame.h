@@ -35,6 +35,8 @@ public:
     // How far, in pixels, the other helicopter moved in the last frame a re-simulation played
     // again, against where the first play had put it.
     int lastCorrection() const { return lastCorrection_; }
+    // For tests of the desync report: the checksums of frames from here on come out wrong.
+    void spoilChecksumsFrom(int frame) { spoiledFrom_ = frame; }
 
 private:
     Game& game_;
@@ -45,6 +47,7 @@ private:
     std::array<std::array<int, 2>, StateSlots> placeAfter_{};  // the other helicopter after each frame
     std::map<int, Snapshot> summed_;
     int lastCorrection_ = 0;
+    int spoiledFrom_ = -1;
 };
 
 }  // namespace rvx::net

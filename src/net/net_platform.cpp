@@ -29,6 +29,7 @@ void NetPlatform::sleepUntil(double t) {
 double NetPlatform::timeOfDay() { return clock_ ? *clock_ : inner_.timeOfDay(); }
 
 void NetPlatform::pass(Scene scene, KeyTable& keys) {
+    scene_ = scene;
     inner_.pass(scene, keys);
     if (service_) service_();
 }

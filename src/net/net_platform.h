@@ -34,12 +34,15 @@ public:
     // The time of day the world build of a net match reads, or the real one again.
     void setClock(std::optional<double> timeOfDay) { clock_ = timeOfDay; }
     bool inFrame() const { return inFrame_; }
+    // The scene of the latest pass.
+    Scene scene() const { return scene_; }
 
 private:
     Platform& inner_;
     std::function<void()> service_;
     std::optional<double> clock_;
     bool inFrame_ = false;
+    Scene scene_ = Scene::title;
 };
 
 }  // namespace rvx::net

@@ -119,8 +119,15 @@ void NetPeer::handle(const LinkEvent& e) {
     }
 }
 
+void NetPeer::leave() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (connected()) send(Leave{});
+    if (peer_ >= 0) closeWith(closeWord(closeReason::left), Ending::none);
+}
+
 void NetPeer::hostConnected(const LinkEvent& e) {
-    if (state_ == State::greeting || state_ == State::talking) {
+    if (leaving_ || state_ == State::greeting || state_ == State::talking) {
         listening_->close(e.peer, closeWord(closeReason::busy));
         return;
     }

@@ -57,6 +57,8 @@ public:
     bool everTalked() const { return everTalked_; }
     // Ends the connection, telling the other side why (a closeWord).
     void refuse(std::uint32_t word) { closeWith(word, Ending::none); }
+    // This player is leaving the game: the other hears it now, and nobody is taken in any more.
+    void leave();
     bool connecting() const { return state_ == State::connecting || state_ == State::greeting; }
     // Why the last connection ended; none while it lasts. The host forgets it once it has told.
     Ending ending() const { return ending_; }
@@ -115,6 +117,7 @@ private:
     NetRun* run_ = nullptr;
     long dropped_ = 0;
     bool everTalked_ = false;
+    bool leaving_ = false;
 };
 
 // What the flows show for an ending: "The other player has left", "Connection lost", ...

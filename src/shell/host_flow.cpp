@@ -53,6 +53,7 @@ bool joinerReady(Game& game, NetContext& net, const MatchSetup& setup) {
 
 MatchOutcome playRun(Game& game, NetContext& net, HostedMatch& match, const RunSpec& spec) {
     auto run = std::make_unique<NetRun>(game, net.platform, spec);
+    run->sim.spoilChecksumsFrom(net.spoilChecksumsFrom);
     net.peer.beginRun(run.get());
     match.run = std::move(run);
     RunStats stats;

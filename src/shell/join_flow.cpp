@@ -46,6 +46,7 @@ struct JoinedMatch {
 
 MatchOutcome playRun(Game& game, NetContext& net, JoinedMatch& match, const RunSpec& spec) {
     auto run = std::make_unique<NetRun>(game, net.platform, spec);
+    run->sim.spoilChecksumsFrom(net.spoilChecksumsFrom);
     net.peer.beginRun(run.get());
     match.run = std::move(run);
     RunStats stats;
@@ -103,7 +104,7 @@ void runJoinerGame(Game& game, NetContext& net) {
         screenWipe(game.kit);
         const JoinerWait wait = runJoinerWait(game, net.peer, paused);
         if (wait.end == JoinerWait::End::escape) {
-            net.peer.send(Leave{});
+            net.peer.leave();
             runCreditsAndExit(game.kit);
         }
         if (wait.end == JoinerWait::End::ended) hostGone(game, net);

@@ -16,6 +16,7 @@ struct NetContext {
     net::NetLogWriter* log = nullptr;  // --net-log
     std::string desyncReportPath;      // where a desync's checksums and snapshot go
     bool headless = false;
+    int spoilChecksumsFrom = -1;       // a test's way to make this machine's checksums differ
 };
 
 // The host's cycle: the local one, with "New Game" and "Return to game" played with the joiner

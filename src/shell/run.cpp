@@ -111,8 +111,8 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     return std::make_unique<SdlPlatform>(options);
 }
 
-// For tests only: a machine that speaks another protocol version, or has other game data, or a
-// host that listens on the loopback address alone.
+// For tests only: a machine that speaks another protocol version, or has other game data, or
+// sums its states wrong from a frame on; a host that listens on the loopback address alone.
 std::uint16_t protocolForTests() {
     const char* faked = std::getenv("RVX_TEST_NET_PROTOCOL");
     return faked && *faked ? static_cast<std::uint16_t>(std::strtoul(faked, nullptr, 10)) : net::ProtocolVersion;
@@ -155,12 +155,17 @@ int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path&
     options.dataDigestMask = testFlag("RVX_TEST_NET_DATA_DIFFERS") ? 1 : 0;
     options.program = RVX_VERSION;
     net::NetPeer peer(**game, options, std::move(listening));
-    netPlatform.setService([&peer, game, host = line.host] {
+    netPlatform.setService([&peer, &netPlatform, game, host = line.host] {
         peer.service();
+        // Quit in the menu, Escape on the waiting screen, the credits: this player has left.
+        if (netPlatform.scene() == Scene::credits || netPlatform.scene() == Scene::farewell) peer.leave();
         if (host) (*game)->frontEnd.statusLine = peer.statusLine();
     });
     NetContext context{netPlatform, peer, log.get(),
                        log ? log->path() + ".desync.txt" : (dataDir / "net-desync.txt").string(), line.headless};
+    if (const char* spoil = std::getenv("RVX_TEST_NET_SPOIL_CHECKSUMS"); spoil && *spoil) {
+        context.spoilChecksumsFrom = std::atoi(spoil);
+    }
     if (line.host) runHostGame(**game, context);
     runJoinerGame(**game, context);
 }

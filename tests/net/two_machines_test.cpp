@@ -138,5 +138,39 @@ TEST_F(TwoMachines, AJoinerKilledMidMatchLeavesTheHostALocalGame) {
     EXPECT_LT(playerField(local, 1, "px"), playerField(host.file("play.json"), 1, "px"));
 }
 
+// One machine sums its states wrong from frame 100 (a test's way to make a desync): both stop at
+// the first checksum after it, say so, and write both checksums beside their net logs. Then the
+// host quits from its menu, and the joiner hears it while the host is still in its credits.
+TEST_F(TwoMachines, ADesyncStopsBothAndIsReportedBesideTheLogs) {
+    const int port = startHost("until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\ndown d\n"
+                               "until notice\nstate desync.json\nwait 2\npress enter\nuntil menu\nwait 2\npress esc\n"
+                               "until credits\nwait 100000\n");
+    ASSERT_GT(port, 0) << host.process->errors();
+    startJoiner(port,
+                "until title\npress enter\nuntil play\ndown left\nuntil notice\nstate desync.json\nwait 2\npress enter\n"
+                "until netwait\nuntil notice\nstate left.json\nwait 2\npress enter\nwait 10\n",
+                {"RVX_TEST_NET_SPOIL_CHECKSUMS=100"});
+    EXPECT_EQ(joiner.process->wait(ProgramSeconds), 0) << joiner.process->errors();
+    EXPECT_TRUE(host.process->running()) << "the host left its credits early";
+    host.process->kill();
+    for (const Machine* m : {&host, &joiner}) {
+        EXPECT_NE(m->file("desync.json").find("\"scene\":\"notice\""), std::string::npos) << m->dir;
+        const std::string report = m->file("net.log.desync.txt");
+        EXPECT_NE(report.find("frame 111\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("\nsnapshot\n"), std::string::npos) << report;
+    }
+    EXPECT_NE(joiner.file("left.json").find("\"scene\":\"notice\""), std::string::npos);
+    // Each machine's own checksum is the other's "there".
+    const auto line = [](const std::string& report, const std::string& key) {
+        const std::size_t at = report.find(key);
+        return at == std::string::npos ? std::string() : report.substr(at + key.size(), 16);
+    };
+    const std::string h = host.file("net.log.desync.txt"), j = joiner.file("net.log.desync.txt");
+    EXPECT_FALSE(line(h, "checksum here ").empty());
+    EXPECT_EQ(line(h, "checksum here "), line(j, "checksum there "));
+    EXPECT_EQ(line(h, "checksum there "), line(j, "checksum here "));
+    EXPECT_NE(line(h, "checksum here "), line(h, "checksum there "));
+}
+
 }  // namespace
 }  // namespace rvx::test
