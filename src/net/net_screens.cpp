@@ -7,7 +7,7 @@ namespace {
 
 constexpr int CentreText = -32768;
 constexpr int LineChars = 40;
-constexpr int TitleColour = 12, TextColour = 15, ChoiceColour = 10, HintColour = 9;
+constexpr int TitleColour = 12, TextColour = 15, HintColour = 9;
 constexpr const char* modeNames[] = {"Deathmatch", "Chase", "Race", "Capture the flag"};
 
 const char* onOff(int value) { return value ? "on" : "off"; }
