@@ -84,7 +84,10 @@ void NetPeer::service() {
     if (options_.role == Role::host) sendLobbyIfChanged();
     // A run this machine has stopped still answers until the other machine has stopped it too,
     // so that it can confirm the same last frame.
-    if (run_ && run_->session.stopFrame() && !run_->otherStopped) sendInputs();
+    if (run_ && run_->session.stopFrame() && !run_->otherStopped && secondsSince(lastLinger_) >= 1 / RetraceHz) {
+        lastLinger_ = std::chrono::steady_clock::now();
+        sendInputs();
+    }
 }
 
 void NetPeer::handle(const LinkEvent& e) {

@@ -107,6 +107,7 @@ private:
     State state_ = State::idle;
     int peer_ = -1;  // the link's number for the other machine
     std::chrono::steady_clock::time_point stateSince_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastLinger_{};  // inputs sent on after a stop, once a frame
     Ending ending_ = Ending::none;
     Ending lastRefusal_ = Ending::none;
     std::uint16_t otherProtocol_ = 0;
