@@ -118,7 +118,10 @@ void afterRun(Game& game, NetContext& net, HostedMatch& match, const MatchOutcom
             game.frontEnd.menuCursor = 1;  // "Return to game", as Escape leaves a local match
             return;
         case MatchOutcome::End::desync:
+            // Both machines have ended the run; it cannot be resumed.
             showNotice(game.kit, "Out of sync at frame " + std::to_string(outcome.frame));
+            net.peer.beginRun(nullptr);
+            match = HostedMatch{};
             return;
         case MatchOutcome::End::left:
         case MatchOutcome::End::lost:

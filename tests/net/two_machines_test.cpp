@@ -139,16 +139,19 @@ TEST_F(TwoMachines, AJoinerKilledMidMatchLeavesTheHostALocalGame) {
 }
 
 // One machine sums its states wrong from frame 100 (a test's way to make a desync): both stop at
-// the first checksum after it, say so, and write both checksums beside their net logs. Then the
-// host quits from its menu, and the joiner hears it while the host is still in its credits.
+// the first checksum after it, say so, and write both checksums beside their net logs. A new
+// game with the same joiner still starts; then the host quits from its menu, and the joiner hears
+// it while the host is still in its credits.
 TEST_F(TwoMachines, ADesyncStopsBothAndIsReportedBesideTheLogs) {
     const int port = startHost("until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\ndown d\n"
-                               "until notice\nstate desync.json\nwait 2\npress enter\nuntil menu\nwait 2\npress esc\n"
-                               "until credits\nwait 100000\n");
+                               "until notice\nstate desync.json\nwait 2\npress enter\n"
+                               // A new game with the same joiner, stopped at once; then Quit.
+                               "until menu\nwait 2\npress up\nwait 2\npress enter\nuntil play\nwait 30\npress esc\n"
+                               "until menu\nstate again.json\nwait 2\npress esc\nuntil credits\nwait 100000\n");
     ASSERT_GT(port, 0) << host.process->errors();
     startJoiner(port,
                 "until title\npress enter\nuntil play\ndown left\nuntil notice\nstate desync.json\nwait 2\npress enter\n"
-                "until netwait\nuntil notice\nstate left.json\nwait 2\npress enter\nwait 10\n",
+                "until play\nuntil netwait\nuntil notice\nstate left.json\nwait 2\npress enter\nwait 10\n",
                 {"RVX_TEST_NET_SPOIL_CHECKSUMS=100"});
     EXPECT_EQ(joiner.process->wait(ProgramSeconds), 0) << joiner.process->errors();
     EXPECT_TRUE(host.process->running()) << "the host left its credits early";
@@ -160,6 +163,8 @@ TEST_F(TwoMachines, ADesyncStopsBothAndIsReportedBesideTheLogs) {
         EXPECT_NE(report.find("\nsnapshot\n"), std::string::npos) << report;
     }
     EXPECT_NE(joiner.file("left.json").find("\"scene\":\"notice\""), std::string::npos);
+    // The second match was played and stopped (before the spoiled frames).
+    EXPECT_NE(host.file("again.json").find("\"scene\":\"menu\""), std::string::npos);
     // Each machine's own checksum is the other's "there".
     const auto line = [](const std::string& report, const std::string& key) {
         const std::size_t at = report.find(key);
