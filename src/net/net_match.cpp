@@ -65,7 +65,7 @@ MatchOutcome runNetMatch(Game& game, NetPlatform& platform, NetPeer& peer, NetRu
     const long droppedAtStart = peer.dropped();
     const double started = steadySeconds();
     double lastAdvance = started;
-    const double period = run.spec.speed / RetraceHz;
+    const double period = run.terms.speed / RetraceHz;
     double next = platform.now();
     int logged = run.session.settled();
     const auto finish = [&](MatchOutcome outcome) {
@@ -106,7 +106,7 @@ MatchOutcome runNetMatch(Game& game, NetPlatform& platform, NetPeer& peer, NetRu
                             run.otherDesync->checksum};
         }
         if (desync) {
-            if (!run.otherDesync) peer.send(DesyncReport{run.spec.matchId, desync->frame, desync->local});
+            if (!run.otherDesync) peer.send(DesyncReport{run.terms.matchId, desync->frame, desync->local});
             if (log) log->desync(*desync);
             writeDesyncReport(reportPath, run, *desync);
             return finish({MatchOutcome::End::desync, desync->frame});
@@ -116,7 +116,7 @@ MatchOutcome runNetMatch(Game& game, NetPlatform& platform, NetPeer& peer, NetRu
             run.session.rewindToStop();
             run.stopState = takeSnapshot(game);
             if (log) log->stop(*stop);
-            peer.send(Stopped{run.spec.matchId, run.spec.run, *stop});
+            peer.send(Stopped{run.terms.matchId, run.terms.run, *stop});
             return finish({MatchOutcome::End::stopped, *stop});
         }
         if (now - lastAdvance > StallNoticeSeconds) drawPlayNotice(kit, "Waiting for the other player");

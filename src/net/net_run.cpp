@@ -7,8 +7,8 @@ namespace rvx::net {
 Inputs inputsMessage(const NetRun& run) {
     const RollbackSession& s = run.session;
     Inputs m;
-    m.matchId = run.spec.matchId;
-    m.run = run.spec.run;
+    m.matchId = run.terms.matchId;
+    m.run = run.terms.run;
     m.firstFrame = s.unackedFrom();
     const auto unacked = s.unacked(MostInputsPerMessage);
     m.inputs.assign(unacked.begin(), unacked.end());
@@ -21,7 +21,7 @@ Inputs inputsMessage(const NetRun& run) {
 }
 
 bool takeInputs(NetRun& run, const Inputs& m, double roundTrip) {
-    if (m.matchId != run.spec.matchId || m.run != run.spec.run) return false;
+    if (m.matchId != run.terms.matchId || m.run != run.terms.run) return false;
     RollbackSession& s = run.session;
     const bool inputsTaken = s.receiveInputs(m.firstFrame, m.inputs);
     const bool ackTaken = s.receiveAck(m.ackFrame);
@@ -30,7 +30,7 @@ bool takeInputs(NetRun& run, const Inputs& m, double roundTrip) {
         return false;
     }
     if (m.checksumFrame >= 0) s.receiveChecksum(m.checksumFrame, m.checksum);
-    run.sync.remoteFrameSeen(m.senderFrame, s.frame(), roundTrip, run.spec.framesPerSecond());
+    run.sync.remoteFrameSeen(m.senderFrame, s.frame(), roundTrip, run.terms.framesPerSecond());
     run.sync.remoteAdvantageSeen(m.advantage / 256.0);
     return true;
 }

@@ -13,7 +13,7 @@
 
 namespace rvx::net {
 
-struct RunSpec {
+struct RunTerms {
     std::uint32_t matchId = 0;
     std::uint16_t run = 0;
     int firstFrame = 0;
@@ -25,12 +25,12 @@ struct RunSpec {
 };
 
 struct NetRun {
-    NetRun(Game& game, NetPlatform& platform, const RunSpec& runSpec)
-        : spec(runSpec),
-          sim(game, platform, runSpec.startTime, 1 - runSpec.localPlayer),
-          session({runSpec.localPlayer, runSpec.inputDelay, runSpec.firstFrame}, sim) {}
+    NetRun(Game& game, NetPlatform& platform, const RunTerms& runTerms)
+        : terms(runTerms),
+          sim(game, platform, runTerms.startTime, 1 - runTerms.localPlayer),
+          session({runTerms.localPlayer, runTerms.inputDelay, runTerms.firstFrame}, sim) {}
 
-    RunSpec spec;
+    RunTerms terms;
     GameSimulation sim;
     RollbackSession session;
     TimeSync sync;

@@ -163,10 +163,10 @@ void NetPeer::received(const Message& m) {
     } else if (const auto* in = std::get_if<Inputs>(&m)) {
         if (run_) takeInputs(*run_, *in, roundTrip());
     } else if (const auto* s = std::get_if<Stopped>(&m)) {
-        if (run_ && s->matchId == run_->spec.matchId && s->run == run_->spec.run) run_->otherStopped = true;
+        if (run_ && s->matchId == run_->terms.matchId && s->run == run_->terms.run) run_->otherStopped = true;
         control_.push_back(m);
     } else if (const auto* d = std::get_if<DesyncReport>(&m)) {
-        if (run_ && d->matchId == run_->spec.matchId) run_->otherDesync = *d;
+        if (run_ && d->matchId == run_->terms.matchId) run_->otherDesync = *d;
         control_.push_back(m);
     } else if (std::holds_alternative<Leave>(m)) {
         endConnection(Ending::left);

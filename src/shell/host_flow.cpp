@@ -51,8 +51,8 @@ bool joinerReady(Game& game, NetContext& net, const MatchSetup& setup) {
     return ready->startDigest == mine;
 }
 
-MatchOutcome playRun(Game& game, NetContext& net, HostedMatch& match, const RunSpec& spec) {
-    auto run = std::make_unique<NetRun>(game, net.platform, spec);
+MatchOutcome playRun(Game& game, NetContext& net, HostedMatch& match, const RunTerms& terms) {
+    auto run = std::make_unique<NetRun>(game, net.platform, terms);
     run->sim.spoilChecksumsFrom(net.spoilChecksumsFrom);
     net.peer.beginRun(run.get());
     match.run = std::move(run);
@@ -91,13 +91,13 @@ std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, HostedMatch&
     }
     net.peer.send(Start{setup.matchId});
     if (net.log) net.log->matchStart(setup, 0, net.peer.dataDigest());
-    return playRun(game, net, match, RunSpec{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 0});
+    return playRun(game, net, match, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 0});
 }
 
 std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, HostedMatch& match) {
     if (!joinerStopped(game, net, match)) return std::nullopt;
     const FrontEndState& fe = game.frontEnd;
-    const RunSpec last = match.run->spec;
+    const RunTerms last = match.run->terms;
     const auto nextRun = static_cast<std::uint16_t>(last.run + 1);
     const int from = match.stopFrame + 1;
     restoreSnapshot(game, *match.run->stopState);
@@ -105,7 +105,7 @@ std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, HostedMatch
     net.peer.send(Resume{last.matchId, nextRun, from, fe.gameMode, fe.settings});
     if (net.log) net.log->resume(from, fe.gameMode, fe.settings);
     return playRun(game, net, match,
-                   RunSpec{last.matchId, nextRun, from, last.inputDelay, speedOf(fe.settings), last.startTime, 0});
+                   RunTerms{last.matchId, nextRun, from, last.inputDelay, speedOf(fe.settings), last.startTime, 0});
 }
 
 // What the host sees after a run, and where it goes on.

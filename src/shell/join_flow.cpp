@@ -44,8 +44,8 @@ struct JoinedMatch {
     int stopFrame = -1;
 };
 
-MatchOutcome playRun(Game& game, NetContext& net, JoinedMatch& match, const RunSpec& spec) {
-    auto run = std::make_unique<NetRun>(game, net.platform, spec);
+MatchOutcome playRun(Game& game, NetContext& net, JoinedMatch& match, const RunTerms& terms) {
+    auto run = std::make_unique<NetRun>(game, net.platform, terms);
     run->sim.spoilChecksumsFrom(net.spoilChecksumsFrom);
     net.peer.beginRun(run.get());
     match.run = std::move(run);
@@ -74,22 +74,22 @@ std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, JoinedMatch&
         });
     if (!ok) return std::nullopt;
     if (net.log) net.log->matchStart(setup, 1, net.peer.dataDigest());
-    return playRun(game, net, match, RunSpec{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 1});
+    return playRun(game, net, match, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 1});
 }
 
 std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, JoinedMatch& match, const Resume& resume) {
     // Only the run this machine stopped, from the frame after its stop.
     if (!match.run || resume.matchId != match.setup.matchId || resume.fromFrame != match.stopFrame + 1 ||
-        resume.run != match.run->spec.run + 1 || !match.run->stopState) {
+        resume.run != match.run->terms.run + 1 || !match.run->stopState) {
         net.peer.refuse(closeWord(closeReason::broken));
         return std::nullopt;
     }
     restoreSnapshot(game, *match.run->stopState);
     resumeNetMatch(game, resume.gameMode, resume.settings);
     if (net.log) net.log->resume(resume.fromFrame, resume.gameMode, resume.settings);
-    const RunSpec& last = match.run->spec;
+    const RunTerms& last = match.run->terms;
     return playRun(game, net, match,
-                   RunSpec{last.matchId, resume.run, resume.fromFrame, last.inputDelay, speedOf(resume.settings),
+                   RunTerms{last.matchId, resume.run, resume.fromFrame, last.inputDelay, speedOf(resume.settings),
                            last.startTime, 1});
 }
 
