@@ -29,7 +29,7 @@ std::optional<HostAddress> parseHostAddress(const std::string& text, std::string
         address.port = *port;
     }
     if (address.host.empty() || address.host.find(':') != std::string::npos) {
-        error = "--join '" + text + "': name the host as a name or an IPv4 address, as in 192.168.1.20 or example.org:27070";
+        error = "--join '" + text + "': name the host as a name or an IPv4 address, as in " + HostAddressExamples;
         return std::nullopt;
     }
     return address;

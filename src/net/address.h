@@ -14,6 +14,9 @@ struct HostAddress {
     std::string text() const { return host + ":" + std::to_string(port); }
 };
 
+// How the message of a host that cannot be one shows the forms that can.
+constexpr const char* HostAddressExamples = "192.168.1.20 or example.org:27070";
+
 // "example.org", "192.168.1.20:27071"; empty on anything else, with why in `error`.
 std::optional<HostAddress> parseHostAddress(const std::string& text, std::string& error);
 // A UDP port to listen on: 0 (any free one) to 65535.

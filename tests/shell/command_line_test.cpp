@@ -1,6 +1,8 @@
 // The command line: what each option sets, and the clear errors (exit code 2) for bad ones.
 #include "shell/command_line.h"
 
+#include "net/address.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -93,7 +95,7 @@ TEST(CommandLine, OnlinePlayOptions) {
         {{"--host", "0", "--headless"}, true, 0, "", -1},
         {{"--host", "--headless", "--input-delay", "3"}, true, 27070, "", 3},
         {{"--host", "65535", "--input-delay", "auto"}, true, 65535, "", -1},
-        {{"--join", "192.168.1.20"}, false, 27070, "192.168.1.20", -1},
+        {{"--join", "127.0.0.2"}, false, 27070, "127.0.0.2", -1},
         {{"--headless", "--join", "example.org:27071", "--input-delay", "0", "--net-log", "n.log", "--script", "s.txt"},
          false, 27070, "example.org:27071", 0},
     };
@@ -166,9 +168,9 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--host", "-5"}, "--host needs a UDP port from 0 to 65535, not '-5'"},
         {{"--host", "port"}, "--host needs a UDP port from 0 to 65535, not 'port'"},
         {{"--join"}, "--join needs a value"},
-        {{"--join", ""}, "--join '': name the host as a name or an IPv4 address, as in 192.168.1.20 or example.org:27070"},
-        {{"--join", ":27070"}, "--join ':27070': name the host as a name or an IPv4 address, as in 192.168.1.20 or example.org:27070"},
-        {{"--join", "::1"}, "--join '::1': name the host as a name or an IPv4 address, as in 192.168.1.20 or example.org:27070"},
+        {{"--join", ""}, std::string("--join '': name the host as a name or an IPv4 address, as in ") + net::HostAddressExamples},
+        {{"--join", ":27070"}, std::string("--join ':27070': name the host as a name or an IPv4 address, as in ") + net::HostAddressExamples},
+        {{"--join", "::1"}, std::string("--join '::1': name the host as a name or an IPv4 address, as in ") + net::HostAddressExamples},
         {{"--join", "host:0"}, "--join 'host:0': the port after the colon must be 1 to 65535"},
         {{"--join", "host:99999"}, "--join 'host:99999': the port after the colon must be 1 to 65535"},
         {{"--join", "host:"}, "--join 'host:': the port after the colon must be 1 to 65535"},
