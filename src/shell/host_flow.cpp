@@ -51,15 +51,6 @@ bool joinerReady(Game& game, NetContext& net, const MatchSetup& setup) {
     return ready->startDigest == mine;
 }
 
-MatchOutcome playRun(Game& game, NetContext& net, HostedMatch& match, const RunTerms& terms) {
-    auto run = std::make_unique<NetRun>(game, net.platform, terms);
-    run->sim.spoilChecksumsFrom(net.spoilChecksumsFrom);
-    net.peer.beginRun(run.get());
-    match.run = std::move(run);
-    RunStats stats;
-    return runNetMatch(game, net.platform, net.peer, *match.run, net.log, net.desyncReportPath, stats);
-}
-
 std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, HostedMatch& match, std::uint32_t matchId,
                                        const TileMap& grid) {
     if (!joinerStopped(game, net, match)) return std::nullopt;
@@ -91,7 +82,7 @@ std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, HostedMatch&
     }
     net.peer.send(Start{setup.matchId});
     if (net.log) net.log->matchStart(setup, 0, net.peer.dataDigest());
-    return playRun(game, net, match, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 0});
+    return playNetRun(game, net, match.run, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 0});
 }
 
 std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, HostedMatch& match) {
@@ -104,7 +95,7 @@ std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, HostedMatch
     resumeNetMatch(game, fe.gameMode, fe.settings);
     net.peer.send(Resume{last.matchId, nextRun, from, fe.gameMode, fe.settings});
     if (net.log) net.log->resume(from, fe.gameMode, fe.settings);
-    return playRun(game, net, match,
+    return playNetRun(game, net, match.run,
                    RunTerms{last.matchId, nextRun, from, last.inputDelay, speedOf(fe.settings), last.startTime, 0});
 }
 

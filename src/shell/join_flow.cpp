@@ -44,15 +44,6 @@ struct JoinedMatch {
     int stopFrame = -1;
 };
 
-MatchOutcome playRun(Game& game, NetContext& net, JoinedMatch& match, const RunTerms& terms) {
-    auto run = std::make_unique<NetRun>(game, net.platform, terms);
-    run->sim.spoilChecksumsFrom(net.spoilChecksumsFrom);
-    net.peer.beginRun(run.get());
-    match.run = std::move(run);
-    RunStats stats;
-    return runNetMatch(game, net.platform, net.peer, *match.run, net.log, net.desyncReportPath, stats);
-}
-
 // The host's set-up: the world built from it, Ready with the start digest, then the host's Start.
 std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, JoinedMatch& match, const MatchSetup& setup) {
     net.peer.beginRun(nullptr);
@@ -74,7 +65,7 @@ std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, JoinedMatch&
         });
     if (!ok) return std::nullopt;
     if (net.log) net.log->matchStart(setup, 1, net.peer.dataDigest());
-    return playRun(game, net, match, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 1});
+    return playNetRun(game, net, match.run, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 1});
 }
 
 std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, JoinedMatch& match, const Resume& resume) {
@@ -88,7 +79,7 @@ std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, JoinedMatch
     resumeNetMatch(game, resume.gameMode, resume.settings);
     if (net.log) net.log->resume(resume.fromFrame, resume.gameMode, resume.settings);
     const RunTerms& last = match.run->terms;
-    return playRun(game, net, match,
+    return playNetRun(game, net, match.run,
                    RunTerms{last.matchId, resume.run, resume.fromFrame, last.inputDelay, speedOf(resume.settings),
                            last.startTime, 1});
 }

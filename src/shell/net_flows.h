@@ -1,10 +1,12 @@
 // The game of a net run from start-up on, on the host and on the joiner.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/game.h"
 #include "net/net_log.h"
+#include "net/net_match.h"
 #include "net/net_platform.h"
 #include "net/peer.h"
 
@@ -18,6 +20,10 @@ struct NetContext {
     bool headless = false;
     int spoilChecksumsFrom = -1;       // a test's way to make this machine's checksums differ
 };
+
+// Plays one run of a match on either machine; the run is kept in `slot`, where the match's owner
+// finds it to resume or to stop it.
+net::MatchOutcome playNetRun(Game& game, NetContext& net, std::unique_ptr<net::NetRun>& slot, const net::RunTerms& terms);
 
 // The host's cycle: the local one, with "New Game" and "Return to game" played with the joiner
 // while one is connected, and its menus telling the joiner what it chooses.
