@@ -59,6 +59,16 @@ void headFor(Objective& o, const Box& box, const DistanceField* field) {
     o.field = field;
 }
 
+// Makes for the other helicopter's box where he will be, arriving at speed (the chaser's tag, the
+// steal of the flag).
+void touchHim(Objective& o, const Situation& s, RoutePlanner& planner) {
+    const RivalEstimate& r = s.picture.rival;
+    headFor(o, helicopterBox(r.x, r.y), wayToHim(s, planner));
+    o.boxVx = r.vx;
+    o.boxVy = r.vy;
+    o.boxLead = TouchLead;
+}
+
 // Shots coming at him, as he can read them.
 void dodge(Objective& o, const Situation& s) {
     if (!s.profile.dodges) return;
@@ -203,10 +213,7 @@ Plan chasePlan(const Situation& s, RoutePlanner& planner) {
     Objective& o = plan.objective;
     const RivalEstimate& r = s.picture.rival;
     if (s.picture.late->ownIsChaser) {
-        headFor(o, helicopterBox(r.x, r.y), wayToHim(s, planner));
-        o.boxVx = r.vx;
-        o.boxVy = r.vy;
-        o.boxLead = TouchLead;
+        touchHim(o, s, planner);
         return plan;
     }
     // Fleeing; a shot-down chaser starts again at his base.
@@ -282,10 +289,7 @@ Plan flagPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRa
     if (heCarries) {
         // Touch him to take it, shooting as he comes into line.
         plan.shoot = true;
-        headFor(o, helicopterBox(r.x, r.y), wayToHim(s, planner));
-        o.boxVx = r.vx;
-        o.boxVy = r.vy;
-        o.boxLead = TouchLead;
+        touchHim(o, s, planner);
         return plan;
     }
     plan.shoot = true;
