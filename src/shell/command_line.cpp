@@ -66,7 +66,9 @@ std::string checkCombinations(const CommandLine& line, bool windowOptionGiven, b
     // A recording holds the computer's keys already; a computer flying too would press its own.
     if (computerFlies(line) && !line.replayPath.empty()) return "--computer does not go with --replay: a recording holds the computer's keys";
     if (computerSeedGiven && !computerFlies(line)) return "--computer-seed goes with --computer";
-    if (line.headless && windowOptionGiven) return "--fullscreen, --window and --scale go with the window, not --headless";
+    if (line.headless && windowOptionGiven) {
+        return "--fullscreen, --window, --scale, --renderer and --latency-log go with the window, not --headless";
+    }
     if (!line.headless && headlessOptionGiven) return "--realtime and --max-passes go with --headless";
     if (line.host && !line.joinAddress.empty()) return "--host and --join: a machine hosts or joins, not both";
     if (!playsOnline(line) && (inputDelayGiven || !line.netLogPath.empty())) return "--input-delay and --net-log go with --host or --join";
@@ -95,7 +97,9 @@ const char* usageText() {
            "  --data DIR        play on the data files in DIR (default: the bundled set)\n"
            "  --fullscreen      start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --window          start in a window (the default)\n"
-           "  --scale N         open the window at N times 320x240 (default 3)\n"
+           "  --scale N         open the window at N times 320x240 (default: the largest that fits)\n"
+           "  --renderer R      how the window draws: auto (the default), gpu or software\n"
+           "  --latency-log FILE  log each key change's time and when the screen first showed it\n"
            "  --key-test        show which keys the game sees held\n"
            "  --record FILE     write the run's keys and clock readings as a script\n"
            "  --replay FILE     play a recording back in the window at its own pace\n"
@@ -192,6 +196,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 line.error = "--scale needs a whole number from 1 to " + std::to_string(LargestScale) + ", not '" + text + "'";
             }
             line.scale = static_cast<int>(scale);
+            windowOptionGiven = true;
+        } else if (arg == "--renderer") {
+            if (value(text)) {
+                if (text == "auto" || text == "gpu" || text == "software") {
+                    line.renderer = text;
+                } else {
+                    line.error = "--renderer needs auto, gpu or software, not '" + text + "'";
+                }
+            }
+            windowOptionGiven = true;
+        } else if (arg == "--latency-log") {
+            value(line.latencyLogPath);
             windowOptionGiven = true;
         } else if (arg == "--max-passes") {
             // Any count the field holds; long is 32 bits on some targets, so no wider constant.

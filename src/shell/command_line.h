@@ -15,7 +15,9 @@ struct CommandLine {
     bool fullscreen = false;  // --fullscreen and --window: the last one given counts
     bool help = false;
     bool version = false;
-    int scale = 3;  // the window opens at this multiple of 320x240
+    int scale = 0;  // the window opens at this multiple of 320x240; 0: the largest that fits
+    std::string renderer = "auto";  // --renderer: auto, gpu or software
+    std::string latencyLogPath;
     std::string dataDir;  // empty: the bundled data (or the player's own copy of it)
     std::string scriptPath;
     std::string replayPath;  // a window run played from a recording; headless, the same as --script

@@ -99,6 +99,10 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     SdlOptions options;
     options.fullscreen = line.fullscreen;
     options.scale = line.scale;
+    options.renderer = line.renderer == "gpu"        ? RendererChoice::gpu
+                       : line.renderer == "software" ? RendererChoice::software
+                                                     : RendererChoice::automatic;
+    if (!line.latencyLogPath.empty()) options.latencyLogPath = absoluteFrom(startDir, line.latencyLogPath).string();
     options.font = &kitFont();
     options.screenshotFolder = (dataDir / "screenshots").string();
     options.title = windowTitle(line);

@@ -18,7 +18,7 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
     EXPECT_TRUE(defaults.error.empty());
     EXPECT_FALSE(defaults.headless);
     EXPECT_FALSE(defaults.fullscreen);
-    EXPECT_EQ(defaults.scale, 3);
+    EXPECT_EQ(defaults.scale, 0);
 
     // Of --fullscreen and --window the last one counts.
     EXPECT_FALSE(parseCommandLine({"--fullscreen", "--window"}).fullscreen);
@@ -30,6 +30,12 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
     EXPECT_EQ(window.dataDir, "d");
     EXPECT_EQ(window.recordPath, "r.txt");
     EXPECT_EQ(window.replayPath, "p.txt");
+    EXPECT_EQ(window.renderer, "auto");
+
+    CommandLine drawn = parseCommandLine({"--renderer", "software", "--latency-log", "latency.txt"});
+    EXPECT_TRUE(drawn.error.empty()) << drawn.error;
+    EXPECT_EQ(drawn.renderer, "software");
+    EXPECT_EQ(drawn.latencyLogPath, "latency.txt");
 
     // A script runs in the window as well as headless, and a headless replay is a script run.
     EXPECT_TRUE(parseCommandLine({"--script", "s.txt"}).error.empty());
@@ -131,8 +137,12 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--headless", "--max-passes", "99999999999999999999"},
          "--max-passes needs a count of 1 or more, not '99999999999999999999'"},
         {{"--script", "a.txt", "--replay", "b.txt"}, "--script and --replay both name a script"},
-        {{"--headless", "--scale", "2"}, "--fullscreen, --window and --scale go with the window, not --headless"},
-        {{"--fullscreen", "--headless"}, "--fullscreen, --window and --scale go with the window, not --headless"},
+        {{"--headless", "--scale", "2"}, "--fullscreen, --window, --scale, --renderer and --latency-log go with the window, not --headless"},
+        {{"--fullscreen", "--headless"}, "--fullscreen, --window, --scale, --renderer and --latency-log go with the window, not --headless"},
+        {{"--headless", "--renderer", "gpu"}, "--fullscreen, --window, --scale, --renderer and --latency-log go with the window, not --headless"},
+        {{"--headless", "--latency-log", "l.txt"}, "--fullscreen, --window, --scale, --renderer and --latency-log go with the window, not --headless"},
+        {{"--renderer", "opengl"}, "--renderer needs auto, gpu or software, not 'opengl'"},
+        {{"--latency-log"}, "--latency-log needs a value"},
         {{"--realtime"}, "--realtime and --max-passes go with --headless"},
         {{"--max-passes", "5"}, "--realtime and --max-passes go with --headless"},
         {{"--computer"}, "--computer needs a value"},
@@ -195,7 +205,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     for (const char* option : {"--help", "--version", "--data", "--fullscreen", "--window", "--scale", "--headless",
                                "--script", "--record", "--replay", "--key-test", "--max-passes", "--realtime",
                                "--computer ", "--computer-seed", "--host", "--join", "--input-delay", "--net-log",
-                               "--net-replay"}) {
+                               "--net-replay", "--renderer", "--latency-log"}) {
         EXPECT_NE(std::string(usageText()).find(option), std::string::npos) << option;
     }
 }

@@ -133,7 +133,7 @@ TEST(EndToEnd, EveryScreenInARealWindowAndAHeadlessReplayOfItsRecording) {
 
     VirtualDisplay display(dir);
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << readFile(dir / "xvfb.log");
-    Child game({RVX_PROGRAM, "--data", "data", "--record", "recording.txt", "--script", "beacons.txt"},
+    Child game({RVX_PROGRAM, "--scale", "3", "--data", "data", "--record", "recording.txt", "--script", "beacons.txt"},
                display.environment(), dir, dir / "rotorvex.log");
     ASSERT_TRUE(game.started());
     Walk walk(dir, display);

@@ -77,7 +77,7 @@ TEST(Window, RealKeyReachesTheGameAndTheWindowShowsTheHeadlessPicture) {
     VirtualDisplay display(dir);
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << readFile(dir / "xvfb.log");
 
-    Child game({RVX_PROGRAM, "--key-test", "--record", "recorded.txt"}, display.environment(), dir,
+    Child game({RVX_PROGRAM, "--scale", "3", "--key-test", "--record", "recorded.txt"}, display.environment(), dir,
                dir / "rotorvex.log");
     ASSERT_TRUE(game.started());
     GameWindow window(display);

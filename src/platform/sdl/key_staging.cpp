@@ -4,6 +4,9 @@ namespace rvx {
 
 void KeyStaging::change(int code, bool down) {
     if (code <= 0 || code >= KeyCount) return;
+    const double now = clock_ ? clock_() : 0;
+    const std::lock_guard lock(mutex_);
+    heardAt_[code] = now;
     if (down) {
         ++downCount_[code];
         wentDown_[code] = true;
@@ -12,9 +15,15 @@ void KeyStaging::change(int code, bool down) {
     }
 }
 
-void KeyStaging::releaseAll() { downCount_.fill(0); }
+void KeyStaging::releaseAll() {
+    const double now = clock_ ? clock_() : 0;
+    const std::lock_guard lock(mutex_);
+    downCount_.fill(0);
+    heardAt_.fill(now);
+}
 
-void KeyStaging::applyTo(KeyTable& keys) {
+void KeyStaging::applyTo(KeyTable& keys, std::vector<KeyStamp>* read) {
+    const std::lock_guard lock(mutex_);
     for (int code = 0; code < KeyCount; ++code) {
         const bool held = downCount_[code] > 0 || wentDown_[code];
         wentDown_[code] = false;
@@ -22,6 +31,7 @@ void KeyStaging::applyTo(KeyTable& keys) {
         if (held == applied_[code]) continue;
         keys.set(code, held);
         applied_[code] = held;
+        if (read) read->push_back({code, held, heardAt_[code]});
     }
 }
 

@@ -1,8 +1,8 @@
 // The window backend: an SDL2 window showing the game 4:3, its keyboard and gamepads, F12
-// screenshots, and the real clock, read so that a recording of the run replays exactly.
+// screenshots, and the real clock, read so that a recording of the run replays exactly. The
+// window itself runs on a thread of its own (window_thread.h); this side keeps the game's passes.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,22 +14,19 @@
 #include "platform/platform.h"
 #include "platform/recorder.h"
 #include "platform/script_player.h"
-#include "platform/sdl/argb_conversion.h"
-#include "platform/sdl/gamepads.h"
 #include "platform/sdl/key_staging.h"
-#include "platform/sdl/screenshot_files.h"
+#include "platform/sdl/window_thread.h"
 #include "platform/text_render.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-union SDL_Event;
 
 namespace rvx {
 
 struct SdlOptions {
     bool fullscreen = false;
-    int scale = 3;  // the window opens at this multiple of 320x240
+    int scale = 0;  // the window opens at this multiple of 320x240; 0: the largest that fits
+    // How the window draws: automatic takes the software path where the renderer would only
+    // emulate a graphics card.
+    RendererChoice renderer = RendererChoice::automatic;
+    std::string latencyLogPath;  // when set, each key change's way to the screen is logged there
     const FontRows* font = nullptr;  // for the text screen; without it only backgrounds show
     std::string recordPath;  // when set, the run is recorded as a replayable script
     // A script run in the window: its key changes, clock settings and captures, at real pace.
@@ -66,70 +63,23 @@ public:
     double retraceSeconds() const { return static_cast<double>(retraceTicks_) / RetraceHz; }
 
 private:
-    struct Picture {
-        SDL_Texture* streaming = nullptr;  // the source picture, one texel per pixel
-        int width = 0;
-        int height = 0;
-    };
-
-    void createTextures();
-    void destroyTextures();
-    void handleEvent(const SDL_Event& event);
-    void handleKey(const SDL_Event& event);
     [[noreturn]] void endByWindow();
-    void toggleFullscreen();
-    void takeScreenshot();
     bool replaying() const;
     double realNow() const;
     static double realTimeOfDay();
-    void readRefreshRate();
-    // Shows the newest picture if the host refresh allows it now; force ignores the refresh.
-    void showPending(bool force);
-    // The blink phase and a pending picture, both brought to the window when their time comes.
-    void refreshWindow();
-    bool pictureChanged();
-    void markWindowStale();
-    // Draws the window; with scaledShot, also reads back the 4:3 picture it drew.
-    void render(RgbShot* scaledShot = nullptr);
-    bool updatePicture(const Picture& picture);
-    bool blinkOnAt(double t) const;
-    double nextBlinkTurnAfter(double t) const;
-    void close();
 
     SdlOptions options_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    Picture game_;
-    Picture text_;
-    SDL_Texture* upscaled_ = nullptr;  // integer nearest upscale, filtered linearly to the window
-    int upscaledWidth_ = 0;
-    int upscaledHeight_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    KeyStaging stagedKeys_{[this] { return realNow(); }};
+    std::vector<KeyStamp> keysRead_;  // read by this pass, not handed over with a frame yet
+    std::unique_ptr<WindowThread> window_;
 
     const std::uint8_t* layer0_ = nullptr;
     const Palette* palette_ = nullptr;
     TextScreen textScreen_;  // a copy: it is echoed to the terminal after the game is gone
     bool showingText_ = false;
     bool textPresented_ = false;
-    bool textBlinks_ = false;
-    bool shownBlinkOn_ = true;
-    ArgbConverter converter_;
 
-    bool pending_ = false;  // a picture was presented but not shown yet
-    bool windowStale_ = true;  // the window needs drawing again even if the picture is the same
-    // What the window shows now: a picture presented again unchanged is not drawn again.
-    bool shownAnything_ = false;
-    bool shownText_ = false;
-    std::array<std::uint8_t, ScreenBytes> shownLayer_{};
-    Palette shownPalette_{};
-    TextScreen shownTextScreen_;
-    double minimumShowInterval_ = 1.0 / 60;
-    double lastShown_ = -1e9;
-
-    KeyStaging stagedKeys_;
-    Gamepads gamepads_{stagedKeys_};
-    bool enterSwallowed_ = false;  // Alt+Enter toggled fullscreen; its release is not a key change
-
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::unique_ptr<Recorder> recorder_;
     std::optional<ScriptPlayer> script_;
     long passIndex_ = -1;

@@ -1,0 +1,141 @@
+#include "platform/sdl/video_start.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+namespace rvx {
+namespace {
+
+
+bool drawsNowhere(std::string_view driver) {
+    return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool startDriver(const char* driver) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current && !drawsNowhere(current)) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The child's side of probeRenderer: one line each for the renderer's name and its GL string.
+[[noreturn]] void answerProbe(int out) {
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+    }
+    std::string answer = "\n\n";
+    std::string why;
+    if (startVideo(why)) {
+        SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        SDL_RendererInfo info{};
+        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name) {
+            std::string gl;
+            using GetString = const unsigned char* (*)(unsigned);
+            constexpr unsigned GlRenderer = 0x1F01;
+            const std::string_view name = info.name;
+            if (name.rfind("opengl", 0) == 0) {
+                auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+                const unsigned char* text = getString ? getString(GlRenderer) : nullptr;
+                if (text) gl = reinterpret_cast<const char*>(text);
+            }
+            answer = std::string(name) + "\n" + gl + "\n";
+        }
+    }
+    const ssize_t written = ::write(out, answer.data(), answer.size());
+    ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+}
+
+}  // namespace
+
+std::optional<std::string> startVideo(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        why = SDL_GetError();
+        return std::nullopt;
+    }
+    if (environmentSet("SDL_VIDEODRIVER")) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+            return std::nullopt;
+        }
+        const char* current = SDL_GetCurrentVideoDriver();
+        if (current && !drawsNowhere(current)) return std::string(current);
+        why = "SDL could only start its \"" + std::string(current ? current : "") + "\" video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::nullopt;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        if (drawsNowhere(driver)) continue;
+        if (driver == "wayland" && !environmentSet("XDG_RUNTIME_DIR")) continue;
+        if (driver == "x11" && !environmentSet("DISPLAY")) continue;
+        if (startDriver(driver.c_str())) return driver;
+    }
+    why = environmentSet("DISPLAY") ? "cannot open the display " + std::string(std::getenv("DISPLAY"))
+                                    : "DISPLAY is not set";
+    return std::nullopt;
+}
+
+bool drawsInSoftware(const RendererProbe& probe) {
+    if (probe.sdlName.empty() || probe.sdlName == "software") return true;
+    const std::string gl = lowercase(probe.glRenderer);
+    for (const char* emulator : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader",
+                                 "lavapipe", "microsoft basic render", "gdi generic"}) {
+        if (gl.find(emulator) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::optional<RendererProbe> probeRenderer() {
+    int ends[2];
+    if (::pipe(ends) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        answerProbe(ends[1]);
+    }
+    ::close(ends[1]);
+    std::string answer;
+    if (child > 0) {
+        pollfd ready{ends[0], POLLIN, 0};
+        char buffer[256];
+        while (::poll(&ready, 1, 5000) == 1) {
+            const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(ends[0]);
+    const std::size_t firstEnd = answer.find('\n');
+    const std::size_t secondEnd = firstEnd == std::string::npos ? firstEnd : answer.find('\n', firstEnd + 1);
+    if (secondEnd == std::string::npos) return std::nullopt;
+    return RendererProbe{answer.substr(0, firstEnd), answer.substr(firstEnd + 1, secondEnd - firstEnd - 1)};
+}
+
+}  // namespace rvx

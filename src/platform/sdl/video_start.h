@@ -1,0 +1,31 @@
+// Starting SDL's video on a driver that can show a window, and asking what SDL's renderer would
+// draw with on this machine.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rvx {
+
+// Starts SDL's video on the first driver that shows a window, SDL_VIDEODRIVER's if it is set.
+// Drivers that draw nowhere do not count, and a driver that cannot connect without telling the
+// whole terminal so (Wayland without XDG_RUNTIME_DIR) is not tried: when no display is usable,
+// our own message is the only one. The driver's name, or nothing with the reason in `why`.
+std::optional<std::string> startVideo(std::string& why);
+
+// What SDL's own renderer for a window on this display turns out to be.
+struct RendererProbe {
+    std::string sdlName;     // "opengl", "software", ...; empty: no renderer could be made
+    std::string glRenderer;  // the OpenGL renderer string, for renderers on OpenGL
+};
+
+// A renderer that only emulates a graphics card on the CPU.
+bool drawsInSoftware(const RendererProbe& probe);
+
+// Asks in a child process, which starts the video as startVideo does, so that the OpenGL driver
+// loaded for the question does not stay in this process's memory when the answer is "software".
+// Call it before any thread is started. Nothing when the child could not answer within a few
+// seconds.
+std::optional<RendererProbe> probeRenderer();
+
+}  // namespace rvx
