@@ -151,11 +151,10 @@ private:
 // Xvfb picks a free display number itself and reports it once it accepts connections.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::filesystem::path& dir) {
+    explicit VirtualDisplay(const std::filesystem::path& dir, const std::string& screen = "1280x1024x24") {
         int ends[2];
         if (::pipe(ends) != 0) return;
-        server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
-                                                 "1280x1024x24", "-nolisten", "tcp"},
+        server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
                         std::vector<std::string>{}, dir, dir / "xvfb.log", ends[1]);
         ::close(ends[1]);
         std::string number;

@@ -200,9 +200,14 @@ void WindowThread::showWhenDue() {
     }
     // Screens that wait for a key present the same picture every retrace: drawing it again
     // would only keep the display busy.
-    if (stale_ || blinkTurned) draw();
-    logKeys(incoming_.keys, stale_ || blinkTurned ? lastShown_ : t);
+    const bool drawing = stale_ || blinkTurned;
+    if (drawing) draw();
+    logKeys(incoming_.keys, drawing ? lastShown_ : t);
     incoming_.keys.clear();
+    if (drawing && latencyLog_) {
+        std::fprintf(latencyLog_, "shown pass %ld at %.3f\n", shown_.pass, lastShown_ * 1000);
+        std::fflush(latencyLog_);
+    }
 }
 
 void WindowThread::draw(RgbShot* shot) {
