@@ -1,6 +1,8 @@
 // Key changes from window events reach the key table only at pass starts, and no tap is lost.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/sdl/key_staging.h"
 
 namespace rvx {
@@ -88,6 +90,37 @@ TEST(KeyStaging, CodesOutsideTheTableAreIgnored) {
     staging.change(-1, true);
     staging.applyTo(keys);
     for (bool held : keys.held) EXPECT_FALSE(held);
+}
+
+// What the latency log is made of: each change that reached the table, with the time its latest
+// event was heard; changes that cancel out before a pass reach nothing and are not stamped.
+TEST(KeyStaging, ChangesThatReachTheTableAreStampedWithTheirLatestEvent) {
+    double clock = 1.0;
+    KeyStaging staging([&] { return clock; });
+    KeyTable keys;
+    std::vector<KeyStamp> read;
+    staging.change(a, true);
+    clock = 1.5;
+    staging.change(ctrl, true);
+    staging.applyTo(keys, &read);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].code, ctrl);  // in code order, as the table takes them
+    EXPECT_TRUE(read[0].down);
+    EXPECT_EQ(read[0].heardAt, 1.5);
+    EXPECT_EQ(read[1].code, a);
+    EXPECT_EQ(read[1].heardAt, 1.0);
+
+    read.clear();
+    clock = 2.0;
+    staging.change(a, false);
+    clock = 2.25;
+    staging.change(a, true);  // up and down again: no change, no stamp
+    staging.change(ctrl, false);
+    staging.applyTo(keys, &read);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].code, ctrl);
+    EXPECT_FALSE(read[0].down);
+    EXPECT_EQ(read[0].heardAt, 2.25);
 }
 
 }  // namespace

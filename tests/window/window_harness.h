@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/png_file.h"
 #include "support/program.h"
 
 namespace rvx::test {
@@ -223,6 +224,37 @@ inline WindowPoint windowPointOf(const RgbPicture& shot, double x, double y) {
     }
     const int left = (shot.width - width) / 2, top = (shot.height - height) / 2;
     return {left + static_cast<int>((x + 0.5) * width / 320), top + static_cast<int>((y + 0.5) * height / 200)};
+}
+
+// Source pixels whose colour at their centre in the window's 4:3 picture differs from what the
+// dump's layer 0 and palette give, beyond the rounding of the filtered scaling.
+struct Comparison {
+    int mismatches = 0;
+    std::string firstMismatches;
+};
+
+inline Comparison compareWithDump(const RgbPicture& shot, const std::string& dump) {
+    const std::uint8_t* layer = reinterpret_cast<const std::uint8_t*>(dump.data());
+    const std::uint8_t* palette = layer + ScreenBytes;
+    Comparison comparison;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const WindowPoint point = windowPointOf(shot, x, y);
+            const std::uint8_t* seen = shot.at(point.x, point.y);
+            const std::uint8_t index = layer[y * ScreenWidth + x];
+            bool same = true;
+            for (int channel = 0; channel < 3; ++channel) {
+                const int expected = expandComponent(palette[index * 3 + channel]);
+                if (std::abs(seen[channel] - expected) > 1) same = false;
+            }
+            if (same) continue;
+            if (++comparison.mismatches <= 5) {
+                comparison.firstMismatches += " (" + std::to_string(x) + "," + std::to_string(y) +
+                                              ") index " + std::to_string(index) + ";";
+            }
+        }
+    }
+    return comparison;
 }
 
 // The bundled data set, copied so that nothing a run writes lands in the build's, with the

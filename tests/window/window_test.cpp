@@ -18,37 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Source pixels whose colour at their centre in the window's 4:3 picture differs from what the
-// dump's layer 0 and palette give, beyond the rounding of the filtered scaling.
-struct Comparison {
-    int mismatches = 0;
-    std::string firstMismatches;
-};
-
-Comparison compareWithDump(const RgbPicture& shot, const std::string& dump) {
-    const std::uint8_t* layer = reinterpret_cast<const std::uint8_t*>(dump.data());
-    const std::uint8_t* palette = layer + ScreenBytes;
-    Comparison comparison;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const WindowPoint point = windowPointOf(shot, x, y);
-            const std::uint8_t* seen = shot.at(point.x, point.y);
-            const std::uint8_t index = layer[y * ScreenWidth + x];
-            bool same = true;
-            for (int channel = 0; channel < 3; ++channel) {
-                const int expected = expandComponent(palette[index * 3 + channel]);
-                if (std::abs(seen[channel] - expected) > 1) same = false;
-            }
-            if (same) continue;
-            if (++comparison.mismatches <= 5) {
-                comparison.firstMismatches += " (" + std::to_string(x) + "," + std::to_string(y) +
-                                              ") index " + std::to_string(index) + ";";
-            }
-        }
-    }
-    return comparison;
-}
-
 // The lines of a recording that change keys, in order.
 std::vector<std::string> keyChanges(const std::string& recording) {
     std::vector<std::string> changes;
