@@ -158,7 +158,7 @@ void WindowThread::loop() {
 int WindowThread::msUntilWork() const {
     const double t = now();
     double due = t + IdleWaitMs / 1000.0;
-    if (stale_ || frames_.hasNew()) due = std::min(due, lastShown_ + showInterval_);
+    if (stale_ || frames_.hasNew()) due = std::min(due, pacer_.nextShowAt());
     if (shown_.text && hasBlinkingCells(shown_.textScreen)) {
         const double half = BlinkPeriod / 2;
         due = std::min(due, (std::floor(t / half) + 1) * half);
@@ -177,13 +177,12 @@ bool WindowThread::sameAsShown(const Frame& frame) const {
     return frame.layer == shown_.layer && frame.palette == shown_.palette;
 }
 
-// At most one picture a refresh of the display: with a game at 70 frames a second on a 60 Hz
-// display, one frame in seven is never shown, and the drops fall evenly.
+// The newest frame, at most one a refresh of the display (show_pacer.h).
 void WindowThread::showWhenDue() {
     const double t = now();
     const bool blinkTurned = shown_.text && hasBlinkingCells(shown_.textScreen) && blinkOnAt(t) != shownBlinkOn_;
     if (!stale_ && !blinkTurned && !frames_.hasNew()) return;
-    if (t < lastShown_ + showInterval_) return;
+    if (t < pacer_.nextShowAt()) return;
     wakePending_ = false;
     if (frames_.take(incoming_)) {
         if (!sameAsShown(incoming_)) {
@@ -227,6 +226,7 @@ void WindowThread::draw(RgbShot* shot) {
     }
     presenter_->show(picture_, shot);
     lastShown_ = now();
+    pacer_.shownAt(lastShown_);
     stale_ = false;
     if (presentDelay_ > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(presentDelay_));
@@ -246,7 +246,7 @@ void WindowThread::readRefreshRate() {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
     const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
-    showInterval_ = known ? 1.0 / mode.refresh_rate : 0;
+    pacer_.setRefreshInterval(known ? 1.0 / mode.refresh_rate : 0);
 }
 
 void WindowThread::handleEvent(const SDL_Event& event) {

@@ -16,6 +16,7 @@
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/key_staging.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/show_pacer.h"
 #include "platform/text_render.h"
 
 union SDL_Event;
@@ -90,8 +91,8 @@ private:
     bool coversDisplay_ = false;  // fullscreen done by hand, where no window manager does it
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     bool enterSwallowed_ = false;  // Alt+Enter toggled fullscreen; its release is not a key change
-    double showInterval_ = 0;      // one refresh of the display; 0 when it does not say
-    double lastShown_ = -1e9;
+    ShowPacer pacer_;
+    double lastShown_ = -1e9;  // when the last picture went to the display
     bool stale_ = true;  // the window needs drawing again even if the picture is the same
     Frame shown_;
     Frame incoming_;
