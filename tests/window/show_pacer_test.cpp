@@ -21,11 +21,11 @@ std::vector<long> shownFrames(double refreshHz, long frames) {
     std::vector<long> shown;
     long newestShown = -1;
     for (long frame = 0; frame < frames;) {
-        const double finished = frame / RetraceHz;
+        const double finished = static_cast<double>(frame) / RetraceHz;
         const double t = std::max(finished, pacer.nextShowAt()) + wakeLate;
         // Every frame finished by then: the newest is shown, those before it never are.
         long newest = frame;
-        while ((newest + 1) / RetraceHz <= t && newest + 1 < frames) ++newest;
+        while (static_cast<double>(newest + 1) / RetraceHz <= t && newest + 1 < frames) ++newest;
         if (newest > newestShown) {
             shown.push_back(newest);
             newestShown = newest;
