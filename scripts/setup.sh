@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ g++-multilib clang pkg-config
-  libsdl2-dev libx11-dev libgl1-mesa-dri libpng-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+  libsdl2-dev libx11-dev libxtst-dev libgl1-mesa-dri libpng-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   xvfb xauth xdotool imagemagick desktop-file-utils
 )
 

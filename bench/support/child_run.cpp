@@ -70,13 +70,13 @@ bool ChildRun::running() {
     return !reaped_;
 }
 
-double ChildRun::cpuSecondsSoFar() const {
+double cpuSecondsOf(pid_t pid) {
     // The scheduler's own sum of every thread's time on a CPU, in nanoseconds, where the kernel
     // shows it; user and system time in clock ticks (1/100 s) otherwise.
     double total = 0;
     bool precise = true;
     std::error_code error;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
     for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
         std::ifstream in(task.path() / "sched");
         std::string line;
@@ -91,12 +91,12 @@ double ChildRun::cpuSecondsSoFar() const {
         precise = precise && found;
     }
     if (!error && precise && total > 0) return total;
-    return ticksCpuSeconds();
+    return ticksCpuSecondsOf(pid);
 }
 
-double ChildRun::ticksCpuSeconds() const {
+double ticksCpuSecondsOf(pid_t pid) {
     // The fields after the command name, which sits in parentheses and may hold anything.
-    const std::string stat = procFile(pid_, "stat");
+    const std::string stat = procFile(pid, "stat");
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return 0;
     std::istringstream fields(stat.substr(close + 1));
@@ -109,11 +109,12 @@ double ChildRun::ticksCpuSeconds() const {
     return static_cast<double>(userTicks + systemTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-long ChildRun::peakKilobytesSoFar() const {
-    std::istringstream status(procFile(pid_, "status"));
+long statusKilobytesOf(pid_t pid, const std::string& field) {
+    std::istringstream status(procFile(pid, "status"));
+    const std::string prefix = field + ":";
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
     }
     return 0;
 }

@@ -19,6 +19,15 @@ std::string scratchDir(const std::string& name);
 // The monotonic clock, in seconds.
 double steadyNow();
 
+// What the operating system counts for any process of ours (a child, or a program beside it):
+// its time on a CPU so far, the scheduler's sum over its threads (/proc/<pid>/task/*/sched), or
+// where the kernel does not show that, user and system time from /proc/<pid>/stat; the same user
+// and system time in clock ticks (1/100 s here); a size in kilobytes from /proc/<pid>/status
+// ("VmHWM", "VmRSS"), 0 when it cannot be read.
+double cpuSecondsOf(pid_t pid);
+double ticksCpuSecondsOf(pid_t pid);
+long statusKilobytesOf(pid_t pid, const std::string& field);
+
 struct ChildEnd {
     int exitCode = -1;      // -1 when it did not exit by itself
     double cpuSeconds = 0;  // user and system time of its whole life (wait4)
@@ -34,14 +43,14 @@ public:
     ~ChildRun();  // a child still running is killed
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     bool running();
-    // Its time on a CPU so far: the scheduler's sum over its threads (/proc/<pid>/task/*/sched),
-    // or where the kernel does not show that, user and system time from /proc/<pid>/stat.
-    double cpuSecondsSoFar() const;
+    // Its time on a CPU so far, as cpuSecondsOf counts it.
+    double cpuSecondsSoFar() const { return cpuSecondsOf(pid_); }
     // User and system time from /proc/<pid>/stat, in clock ticks (1/100 s here).
-    double ticksCpuSeconds() const;
+    double ticksCpuSeconds() const { return ticksCpuSecondsOf(pid_); }
     // Its resident set's high-water mark so far (VmHWM), in kilobytes; 0 when it cannot be read.
-    long peakKilobytesSoFar() const;
+    long peakKilobytesSoFar() const { return statusKilobytesOf(pid_, "VmHWM"); }
     // Waits until the file appears (a script's capture) or the child ends; false on a timeout or
     // an end.
     bool waitForFile(const std::string& path, double timeoutSeconds);
