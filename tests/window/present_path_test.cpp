@@ -177,16 +177,19 @@ Geometry geometryOf(const GameWindow& window) {
 TEST(PresentPath, TheWindowFitsTheDesktopAndFullscreenCoversItWithoutAWindowManager) {
     RVX_REQUIRE_WINDOW_TOOLS();
     const fs::path dir = scratchDir("window-size");
-    {
-        // 960x720 is the largest multiple of 320x240 a 1024x768 desktop holds.
+    // 960x720 is the largest multiple of 320x240 a 1024x768 desktop holds; centred on either path
+    // (a renderer on OpenGL makes the window anew).
+    for (const std::string renderer : {"software", "gpu"}) {
         VirtualDisplay small(dir, "1024x768x24");
         ASSERT_FALSE(small.name().empty()) << "Xvfb did not start: " << readFile(dir / "xvfb.log");
-        Child game({RVX_PROGRAM, "--key-test"}, small.environment(), dir, dir / "small.log");
+        Child game({RVX_PROGRAM, "--key-test", "--renderer", renderer}, small.environment(), dir, dir / "small.log");
         GameWindow window(small);
         std::string why;
         ASSERT_TRUE(window.find(why)) << why << readFile(dir / "small.log");
         const Geometry geometry = geometryOf(window);
-        EXPECT_EQ(std::pair(geometry.width, geometry.height), std::pair(960, 720));
+        EXPECT_EQ(std::vector<int>({geometry.x, geometry.y, geometry.width, geometry.height}),
+                  (std::vector<int>{32, 24, 960, 720}))
+            << renderer;
     }
 
     // The key-test screen the window should show.

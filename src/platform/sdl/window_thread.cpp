@@ -107,6 +107,11 @@ void WindowThread::open() {
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw ProgramEnd{1, SDL_GetError()};
     windowManager_ = windowManagerRuns(window_);
+    // A renderer on OpenGL makes the window anew, at the size and place it was created with: the
+    // window is sized and placed after.
+    if (!setup_.software) presenter_ = makeTexturePresenter(window_);
+    // Without a renderer the window's surface still shows the game.
+    if (!presenter_) presenter_ = makeSurfacePresenter(window_);
     SDL_Rect usable{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
@@ -114,9 +119,6 @@ void WindowThread::open() {
     if (!scale.notice.empty()) std::fprintf(stderr, "%s\n", scale.notice.c_str());
     SDL_SetWindowSize(window_, 320 * scale.scale, 240 * scale.scale);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    if (!setup_.software) presenter_ = makeTexturePresenter(window_);
-    // Without a renderer the window's surface still shows the game.
-    if (!presenter_) presenter_ = makeSurfacePresenter(window_);
     if (!setup_.latencyLogPath.empty()) {
         latencyLog_ = std::fopen(setup_.latencyLogPath.c_str(), "w");
         if (!latencyLog_) throw ProgramEnd{1, "cannot write the latency log " + setup_.latencyLogPath};
