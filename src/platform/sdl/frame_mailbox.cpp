@@ -4,6 +4,16 @@
 
 namespace rvx {
 
+void copyPicture(const Frame& from, Frame& to) {
+    to.text = from.text;
+    if (from.text) {
+        to.textScreen = from.textScreen;
+    } else {
+        to.layer = from.layer;
+        to.palette = from.palette;
+    }
+}
+
 void FrameMailbox::postPicture(const std::uint8_t* layer0, const Palette& palette, long pass,
                                std::vector<KeyStamp> keys) {
     const std::lock_guard lock(mutex_);
@@ -32,13 +42,7 @@ void FrameMailbox::post(long pass, std::vector<KeyStamp>& keys) {
 bool FrameMailbox::take(Frame& frame) {
     const std::lock_guard lock(mutex_);
     if (!fresh_) return false;
-    frame.text = newest_.text;
-    if (newest_.text) {
-        frame.textScreen = newest_.textScreen;
-    } else {
-        frame.layer = newest_.layer;
-        frame.palette = newest_.palette;
-    }
+    copyPicture(newest_, frame);
     frame.pass = newest_.pass;
     frame.keys.swap(newest_.keys);
     newest_.keys.clear();

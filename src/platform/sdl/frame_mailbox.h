@@ -25,6 +25,10 @@ struct Frame {
     std::vector<KeyStamp> keys;
 };
 
+// The picture of a frame: the text screen, or layer 0 and the palette (the other part is left as
+// it was, unread).
+void copyPicture(const Frame& from, Frame& to);
+
 class FrameMailbox {
 public:
     void postPicture(const std::uint8_t* layer0, const Palette& palette, long pass, std::vector<KeyStamp> keys);

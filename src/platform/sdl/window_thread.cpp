@@ -189,13 +189,7 @@ void WindowThread::showWhenDue() {
     if (frames_.take(incoming_)) {
         if (!sameAsShown(incoming_)) {
             stale_ = true;
-            shown_.text = incoming_.text;
-            if (incoming_.text) {
-                shown_.textScreen = incoming_.textScreen;
-            } else {
-                shown_.layer = incoming_.layer;
-                shown_.palette = incoming_.palette;
-            }
+            copyPicture(incoming_, shown_);
         }
         shown_.pass = incoming_.pass;
     }
