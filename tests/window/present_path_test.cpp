@@ -174,6 +174,16 @@ Geometry geometryOf(const GameWindow& window) {
     return geometry;
 }
 
+// The window's geometry once it has the size, or as it is when that does not come within 5 s.
+Geometry geometryOnceSized(const GameWindow& window, int width, int height) {
+    Geometry geometry;
+    eventually(5s, [&] {
+        geometry = geometryOf(window);
+        return geometry.width == width && geometry.height == height;
+    });
+    return geometry;
+}
+
 TEST(PresentPath, TheWindowFitsTheDesktopAndFullscreenCoversItWithoutAWindowManager) {
     RVX_REQUIRE_WINDOW_TOOLS();
     const fs::path dir = scratchDir("window-size");
@@ -214,11 +224,7 @@ TEST(PresentPath, TheWindowFitsTheDesktopAndFullscreenCoversItWithoutAWindowMana
     // No window manager answers a fullscreen request here: the window covers the display itself,
     // the whole picture in it.
     window.tap("F11");
-    Geometry covering;
-    eventually(5s, [&] {
-        covering = geometryOf(window);
-        return covering.width == 1280 && covering.height == 1024;
-    });
+    const Geometry covering = geometryOnceSized(window, 1280, 1024);
     EXPECT_EQ(std::vector<int>({covering.x, covering.y, covering.width, covering.height}),
               (std::vector<int>{0, 0, 1280, 1024}));
     std::optional<RgbPicture> screen;
@@ -233,11 +239,7 @@ TEST(PresentPath, TheWindowFitsTheDesktopAndFullscreenCoversItWithoutAWindowMana
     EXPECT_EQ(comparison.mismatches, 0) << "the display does not show the whole picture:" << comparison.firstMismatches;
 
     window.tap("F11");
-    Geometry back;
-    eventually(5s, [&] {
-        back = geometryOf(window);
-        return back.width == 1280 && back.height == 960;
-    });
+    const Geometry back = geometryOnceSized(window, 1280, 960);
     EXPECT_EQ(std::vector<int>({back.x, back.y, back.width, back.height}),
               (std::vector<int>{windowed.x, windowed.y, windowed.width, windowed.height}));
 }

@@ -161,12 +161,14 @@ int WindowThread::msUntilWork() const {
     const double t = now();
     double due = t + IdleWaitMs / 1000.0;
     if (stale_ || frames_.hasNew()) due = std::min(due, pacer_.nextShowAt());
-    if (shown_.text && hasBlinkingCells(shown_.textScreen)) {
+    if (shownBlinks()) {
         const double half = BlinkPeriod / 2;
         due = std::min(due, (std::floor(t / half) + 1) * half);
     }
     return due <= t ? 0 : static_cast<int>(std::ceil((due - t) * 1000));
 }
+
+bool WindowThread::shownBlinks() const { return shown_.text && hasBlinkingCells(shown_.textScreen); }
 
 bool WindowThread::blinkOnAt(double t) const { return std::fmod(t, BlinkPeriod) < BlinkPeriod / 2; }
 
@@ -182,7 +184,7 @@ bool WindowThread::sameAsShown(const Frame& frame) const {
 // The newest frame, at most one a refresh of the display (show_pacer.h).
 void WindowThread::showWhenDue() {
     const double t = now();
-    const bool blinkTurned = shown_.text && hasBlinkingCells(shown_.textScreen) && blinkOnAt(t) != shownBlinkOn_;
+    const bool blinkTurned = shownBlinks() && blinkOnAt(t) != shownBlinkOn_;
     if (!stale_ && !blinkTurned && !frames_.hasNew()) return;
     if (t < pacer_.nextShowAt()) return;
     wakePending_ = false;

@@ -67,6 +67,7 @@ private:
     void readRefreshRate();
     int msUntilWork() const;
     void showWhenDue();
+    bool shownBlinks() const;  // the text screen shown has blinking cells
     bool blinkOnAt(double t) const;
     bool sameAsShown(const Frame& frame) const;
     void draw(RgbShot* shot = nullptr);
