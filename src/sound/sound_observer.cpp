@@ -1,0 +1,132 @@
+#include "sound/sound_observer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/ammo.h"
+#include "match/flight.h"
+
+namespace rvx::sound {
+namespace {
+
+// The game modes as the menu numbers them.
+constexpr int ChaseMode = 1;
+// A rotor idling over the ground still turns.
+constexpr double IdleRotor = 0.1;
+constexpr int OptionsSaveLatch = 5;
+
+// The mode state names player 1 as 0 and player 2 as -1.
+int playerOfWho(int who) { return who == 0 ? 1 : 2; }
+
+bool isMenuScene(Scene scene) {
+    return scene == Scene::title || scene == Scene::menu || scene == Scene::options || scene == Scene::levels;
+}
+
+void playEvents(const Snapshot& before, const Snapshot& after, std::vector<Happening>& out) {
+    for (std::size_t slot = 0; slot < after.ammoActive.size(); ++slot) {
+        // A slot freed and filled in the same frame is still a new shot: the owner's number
+        // is in the slot only while it flies, so a fresh start is what counts.
+        if (before.ammoActive[slot] == 0 && after.ammoActive[slot] != 0) {
+            out.push_back({Event::shot, after.ammoActive[slot]});
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        const Player& was = before.players[static_cast<std::size_t>(p)];
+        const Player& is = after.players[static_cast<std::size_t>(p)];
+        const std::size_t other = static_cast<std::size_t>(1 - p);
+        // Shot down: the re-entry's sound says it, not the hit's.
+        if (after.players[other].frags > before.players[other].frags) continue;
+        // A shot takes ShotDamage, a wall (with collision damage on) 1.
+        const int lost = was.energy - is.energy;
+        if (lost >= ShotDamage) out.push_back({Event::hit, p + 1});
+        if (lost > 0 && lost % ShotDamage != 0) out.push_back({Event::scrape, p + 1});
+    }
+    for (int p = 0; p < 2; ++p) {
+        const std::size_t other = static_cast<std::size_t>(1 - p);
+        if (after.players[other].frags > before.players[other].frags) out.push_back({Event::down, p + 1});
+    }
+    for (int p = 0; p < 2; ++p) {
+        const std::size_t i = static_cast<std::size_t>(p);
+        const bool fragged = after.players[i].frags > before.players[i].frags;
+        const bool scored = after.players[i].score > before.players[i].score;
+        // In Chase a point is a tag: the tag's own sound says it.
+        const bool tagged = scored && after.gameMode == ChaseMode && after.chaser != before.chaser;
+        if (tagged) {
+            out.push_back({Event::tag, p + 1});
+        } else if (fragged || scored) {
+            out.push_back({Event::score, p + 1});
+        }
+    }
+    const bool picked = before.flagCarried == 0 && after.flagCarried != 0;
+    const bool handed = before.flagCarried != 0 && after.flagCarried != 0 && before.flagHolder != after.flagHolder;
+    if (picked || handed) out.push_back({Event::flag, playerOfWho(after.flagHolder)});
+    if (before.raceReached1 == 0 && after.raceReached1 != 0) out.push_back({Event::goal, 1});
+    if (before.raceReached2 == 0 && after.raceReached2 != 0) out.push_back({Event::goal, 2});
+}
+
+void menuEvents(const Snapshot& before, const Snapshot& after, std::vector<Happening>& out) {
+    if (before.scene != after.scene) {
+        // A menu screen left by a key is a choice made.
+        if (isMenuScene(before.scene)) out.push_back({Event::menuChoose, 0});
+        return;
+    }
+    if (!isMenuScene(after.scene)) return;
+    const Settings& a = before.settings;
+    const Settings& b = after.settings;
+    const bool settingChanged = a.collisionDamage != b.collisionDamage || a.noiseEffect != b.noiseEffect ||
+                                a.waitVBlank != b.waitVBlank || a.vblankCount != b.vblankCount ||
+                                a.maxAmmo != b.maxAmmo;
+    if (before.menuCursor != after.menuCursor || before.gameMode != after.gameMode ||
+        before.selectedLevel != after.selectedLevel || settingChanged) {
+        out.push_back({Event::menuMove, 0});
+    }
+    if (after.scene == Scene::options && !before.saveLatch && after.saveLatch) out.push_back({Event::saved, 0});
+}
+
+}  // namespace
+
+Snapshot snapshotOf(const Game& game, Scene scene) {
+    Snapshot s;
+    s.scene = scene;
+    s.players = game.match.players;
+    for (std::size_t slot = 0; slot < s.ammoActive.size(); ++slot) {
+        const AmmoSlot& ammo = game.match.ammoTable[slot];
+        s.ammoActive[slot] = ammo.active ? ammo.owner + 1 : 0;
+    }
+    s.chaser = game.match.chaser;
+    s.raceReached1 = game.match.raceReached1;
+    s.raceReached2 = game.match.raceReached2;
+    s.flagCarried = game.match.flagCarried;
+    s.flagHolder = game.match.flagHolder;
+    s.menuCursor = game.frontEnd.menuCursor;
+    s.gameMode = game.frontEnd.gameMode;
+    s.selectedLevel = game.levels.selectedLevel;
+    s.settings = game.frontEnd.settings;
+    s.saveLatch = game.frontEnd.optionLatches[OptionsSaveLatch].set;
+    return s;
+}
+
+std::vector<Happening> eventsBetween(const Snapshot& before, const Snapshot& after) {
+    std::vector<Happening> out;
+    if (before.scene == Scene::play && after.scene == Scene::play) playEvents(before, after, out);
+    menuEvents(before, after, out);
+    return out;
+}
+
+std::vector<Happening> SoundObserver::observe(const Game& game, Scene scene) {
+    Snapshot now = snapshotOf(game, scene);
+    std::vector<Happening> events;
+    if (seen_) events = eventsBetween(last_, now);
+    last_ = now;
+    seen_ = true;
+    return events;
+}
+
+double SoundObserver::rotorSpeed(int player) const {
+    if (!seen_ || last_.scene != Scene::play || player < 1 || player > 2) return 0;
+    const Player& p = last_.players[static_cast<std::size_t>(player - 1)];
+    const double speed = std::hypot(p.vx, p.vy) / (SpeedLimit * std::sqrt(2.0));
+    return IdleRotor + (1 - IdleRotor) * std::clamp(speed, 0.0, 1.0);
+}
+
+}  // namespace rvx::sound

@@ -1,0 +1,78 @@
+// The events the observer finds between two passes: each change of the game it hears, once, for
+// the player it concerns.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sound/sound_observer.h"
+
+namespace rvx::sound {
+namespace {
+
+Snapshot inPlay() {
+    Snapshot s;
+    s.scene = Scene::play;
+    for (Player& p : s.players) p.energy = 72;
+    return s;
+}
+
+std::string text(const std::vector<Happening>& events) {
+    std::string out;
+    for (const Happening& h : events) out += std::string(nameOf(h.event)) + " " + std::to_string(h.player) + ";";
+    return out;
+}
+
+TEST(SoundObserver, EachChangeOfAFrameIsOneEventOfItsPlayer) {
+    struct Case {
+        const char* what;
+        Snapshot before;
+        std::function<void(Snapshot&)> change;
+        std::string events;
+    };
+    const Case cases[] = {
+        {"nothing", inPlay(), [](Snapshot&) {}, ""},
+        {"player 2 fires", inPlay(), [](Snapshot& s) { s.ammoActive[5] = 2; }, "shot 2;"},
+        {"both fire", inPlay(), [](Snapshot& s) { s.ammoActive[0] = 1; s.ammoActive[1] = 2; }, "shot 1;shot 2;"},
+        {"a shot flies on", [] { Snapshot s = inPlay(); s.ammoActive[3] = 1; return s; }(),
+         [](Snapshot&) {}, ""},
+        {"player 1 hit", inPlay(), [](Snapshot& s) { s.players[0].energy = 65; }, "hit 1;"},
+        {"two shots at once are one hit", inPlay(), [](Snapshot& s) { s.players[0].energy = 58; }, "hit 1;"},
+        {"player 2 scrapes a wall", inPlay(), [](Snapshot& s) { s.players[1].energy = 71; }, "scrape 2;"},
+        {"hit while scraping", inPlay(), [](Snapshot& s) { s.players[1].energy = 64; }, "hit 2;scrape 2;"},
+        {"player 1 shot down: player 2 scores", inPlay(),
+         [](Snapshot& s) { s.players[1].frags = 1; s.players[0].energy = 72; }, "down 1;score 2;"},
+        {"a Chase tag", [] { Snapshot s = inPlay(); s.gameMode = 1; return s; }(),
+         [](Snapshot& s) { s.players[0].score = 1; s.chaser = -1; }, "tag 1;"},
+        {"player 2 reaches the Race goal", [] { Snapshot s = inPlay(); s.gameMode = 2; return s; }(),
+         [](Snapshot& s) { s.raceReached2 = -1; }, "goal 2;"},
+        {"the Race decided", [] { Snapshot s = inPlay(); s.gameMode = 2; s.raceReached1 = -1; s.raceReached2 = -1; return s; }(),
+         [](Snapshot& s) { s.players[0].score = 1; s.raceReached1 = s.raceReached2 = 0; }, "score 1;"},
+        {"player 2 picks up the flag", [] { Snapshot s = inPlay(); s.gameMode = 3; return s; }(),
+         [](Snapshot& s) { s.flagCarried = -1; s.flagHolder = -1; }, "flag 2;"},
+        {"the flag handed to player 1", [] { Snapshot s = inPlay(); s.gameMode = 3; s.flagCarried = -1; s.flagHolder = -1; return s; }(),
+         [](Snapshot& s) { s.flagHolder = 0; }, "flag 1;"},
+        {"the flag brought home", [] { Snapshot s = inPlay(); s.gameMode = 3; s.flagCarried = -1; return s; }(),
+         [](Snapshot& s) { s.flagCarried = 0; s.players[0].score = 1; }, "score 1;"},
+        {"a fresh match is no event", [] { Snapshot s; s.scene = Scene::menu; return s; }(),
+         [](Snapshot& s) { s.scene = Scene::play; s.players[0].energy = 72; s.ammoActive[0] = 1; }, "menu-choose 0;"},
+        {"Escape from play chooses nothing", inPlay(), [](Snapshot& s) { s.scene = Scene::menu; s.players[0].energy = 0; }, ""},
+        {"menu cursor", [] { Snapshot s; s.scene = Scene::menu; return s; }(), [](Snapshot& s) { s.menuCursor = 1; }, "menu-move 0;"},
+        {"game mode", [] { Snapshot s; s.scene = Scene::menu; return s; }(), [](Snapshot& s) { s.gameMode = 3; }, "menu-move 0;"},
+        {"a level chosen", [] { Snapshot s; s.scene = Scene::levels; return s; }(), [](Snapshot& s) { s.selectedLevel = 2; }, "menu-move 0;"},
+        {"an option changed", [] { Snapshot s; s.scene = Scene::options; return s; }(), [](Snapshot& s) { s.settings.maxAmmo = 9; }, "menu-move 0;"},
+        {"settings saved", [] { Snapshot s; s.scene = Scene::options; return s; }(), [](Snapshot& s) { s.saveLatch = true; }, "saved 0;"},
+        {"S still held", [] { Snapshot s; s.scene = Scene::options; s.saveLatch = true; return s; }(), [](Snapshot&) {}, ""},
+        {"the title left", [] { Snapshot s; s.scene = Scene::title; return s; }(), [](Snapshot& s) { s.scene = Scene::menu; }, "menu-choose 0;"},
+        {"the credits run on", [] { Snapshot s; s.scene = Scene::credits; return s; }(), [](Snapshot& s) { s.menuCursor = 3; }, ""},
+    };
+    for (const Case& c : cases) {
+        Snapshot after = c.before;
+        c.change(after);
+        EXPECT_EQ(text(eventsBetween(c.before, after)), c.events) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace rvx::sound
