@@ -69,6 +69,7 @@ void HeadlessPlatform::pass(Scene scene, KeyTable& keys) {
             recorder_->clock(seconds);
         }
     };
+    if (options_.passWatcher) options_.passWatcher(scene, passIndex_);
     const ScriptPlayer::Outcome outcome = script_.run(passIndex_, scene, keys, screen_, setClock);
     if (options_.computerKeys) options_.computerKeys(scene, keys);
     if (recorder_) recorder_->pass(passIndex_, keys);

@@ -27,6 +27,9 @@ struct HeadlessOptions {
     // Players the computer flies: at every pass, once the script has changed the keys and before
     // the recorder sees them, so that a recording holds the computer's keys like anyone's.
     std::function<void(Scene, KeyTable&)> computerKeys;
+    // Told of every pass at its start, before the script: it sees the game as a capture of that
+    // pass does (the sound's observer).
+    std::function<void(Scene, long)> passWatcher;
 };
 
 class HeadlessPlatform : public Platform {

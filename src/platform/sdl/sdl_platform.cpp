@@ -113,6 +113,7 @@ void SdlPlatform::pass(Scene scene, KeyTable& keys) {
     window_->hearKeyboard(keyboardHeard);
     pumpEvents();
     if (keyboardHeard) stagedKeys_.applyTo(keys, &keysRead_);
+    if (options_.passWatcher) options_.passWatcher(scene, passIndex_);
     ScriptPlayer::Outcome outcome = ScriptPlayer::Outcome::ranOut;
     if (script_) {
         const ShownScreen screen{layer0_, palette_, &textScreen_, showingText_};
