@@ -20,6 +20,8 @@ std::string checkScript(Input input);
 // What the other machine of a net match sends, and the net log.
 std::string checkNetMessage(Input input);
 std::string checkNetLog(Input input);
+// The sounds a player may put in place of the bundled ones.
+std::string checkWav(Input input);
 
 // The directory and settings checks read and write files in the current folder: this makes a
 // fresh folder with level files for the directory to name (the bundled ones when the build has

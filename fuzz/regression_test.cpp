@@ -30,6 +30,7 @@ const std::vector<Target>& targets() {
         {"script", checkScript, {}},
         {"net_message", checkNetMessage, {}},
         {"net_log", checkNetLog, {}},
+        {"wav", checkWav, {".wav"}},
     };
     return all;
 }

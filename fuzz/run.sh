@@ -10,12 +10,12 @@ build=$(cd "${1:?build folder}" && pwd)
 seconds=${2:?seconds per target}
 jobs=${3:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(pcx bmp level_file level_directory settings script net_message net_log)
+targets=(pcx bmp level_file level_directory settings script net_message net_log wav)
 declare -A bundled=([pcx]='*.pcx' [bmp]='*.bmp' [level_file]='*.lvl' [level_directory]='zarlevel.dat'
-                    [settings]='zarvo.ini' [script]='' [net_message]='' [net_log]='')
-# A few kilobytes of PCX runs already make a picture of millions of pixels; longer inputs only
-# slow the search down.
-declare -A options=([pcx]='-max_len=8192')
+                    [settings]='zarvo.ini' [script]='' [net_message]='' [net_log]='' [wav]='*.wav')
+# A few kilobytes of PCX runs already make a picture of millions of pixels, and of WAV every
+# chunk and format; longer inputs only slow the search down.
+declare -A options=([pcx]='-max_len=8192' [wav]='-max_len=8192')
 # The settings check writes and syncs a file for every input: keep that in memory.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
