@@ -1,4 +1,4 @@
-// Writing the data set: the pictures, the sprite sheets, the settings file and the levels.
+// Writing the data set: the pictures, the sprite sheets, the settings file, the levels and the sounds.
 #include "make_data/data_set.h"
 
 #include <fstream>
@@ -13,6 +13,7 @@
 #include "art/title_picture.h"
 #include "kit/image_codec.h"
 #include "make_data/level_set.h"
+#include "make_data/sound_set.h"
 
 namespace rvx {
 
@@ -65,6 +66,7 @@ void writeDataSet(const std::filesystem::path& levelsDir, const std::filesystem:
     writePicture(outDir / "rvx.bmp", encodeBmp(art::makeTitlePicture()));
     writeFileBytes(outDir / "ctfgfx.raw", art::makeFlagSheet());
     writeFileBytes(outDir / "erccop.raw", art::makeHelicopterSheet());
+    writeSoundSet(outDir);
 }
 
 }  // namespace rvx

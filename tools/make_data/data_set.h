@@ -12,8 +12,8 @@ namespace rvx {
 constexpr const char* LevelOrderFile = "directory.list";
 
 // Compiles the level sources of levelsDir and writes them, the level directory, the settings
-// file, the pictures and the sprite sheets into outDir. Throws std::runtime_error naming the
-// file and what is wrong with it.
+// file, the pictures, the sprite sheets and the sounds into outDir. Throws std::runtime_error
+// naming the file and what is wrong with it.
 void writeDataSet(const std::filesystem::path& levelsDir, const std::filesystem::path& outDir);
 
 // PNG pictures of the title, menu, backdrop, tiles and sprites, as the game shows them.
