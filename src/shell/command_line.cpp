@@ -83,8 +83,9 @@ std::string checkCombinations(const CommandLine& line, bool windowOptionGiven, b
     if (!line.netReplayPath.empty()) {
         if (!line.headless) return "--net-replay goes with --headless";
         if (!line.scriptPath.empty() || !line.replayPath.empty() || !line.recordPath.empty() || computerFlies(line) ||
-            line.keyTest) {
-            return "--net-replay plays a net log alone: not with --script, --replay, --record, --computer or --key-test";
+            line.keyTest || !line.soundLogPath.empty()) {
+            return "--net-replay plays a net log alone: not with --script, --replay, --record, --computer, --key-test or "
+                   "--sound-log";
         }
     }
     return {};
@@ -100,6 +101,8 @@ const char* usageText() {
            "  --scale N         open the window at N times 320x240 (default: the largest that fits)\n"
            "  --renderer R      how the window draws: auto (the default), gpu or software\n"
            "  --latency-log FILE  log each key change's time and when the screen first showed it\n"
+           "  --mute            start without sound (F8 in the window turns it on and off)\n"
+           "  --sound-log FILE  write each sound event as PASS EVENT PLAYER, headless too\n"
            "  --key-test        show which keys the game sees held\n"
            "  --record FILE     write the run's keys and clock readings as a script\n"
            "  --replay FILE     play a recording back in the window at its own pace\n"
@@ -206,6 +209,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 }
             }
             windowOptionGiven = true;
+        } else if (arg == "--mute") {
+            line.mute = true;
+        } else if (arg == "--sound-log") {
+            value(line.soundLogPath);
         } else if (arg == "--latency-log") {
             value(line.latencyLogPath);
             windowOptionGiven = true;

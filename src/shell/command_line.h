@@ -18,6 +18,8 @@ struct CommandLine {
     int scale = 0;  // the window opens at this multiple of 320x240; 0: the largest that fits
     std::string renderer = "auto";  // --renderer: auto, gpu or software
     std::string latencyLogPath;
+    bool mute = false;          // --mute: the window starts without sound
+    std::string soundLogPath;   // --sound-log: the sound events, a line each
     std::string dataDir;  // empty: the bundled data (or the player's own copy of it)
     std::string scriptPath;
     std::string replayPath;  // a window run played from a recording; headless, the same as --script

@@ -28,6 +28,8 @@
 #include "net/net_platform.h"
 #include "net/peer.h"
 #include "shell/program_flow.h"
+#include "shell/sound_run.h"
+#include "sound/sound_settings.h"
 
 namespace rvx {
 namespace {
@@ -76,6 +78,21 @@ std::function<void(Scene, KeyTable&)> computerKeysOf(const CommandLine& line, Ga
     };
 }
 
+fs::path soundLogOf(const CommandLine& line, const fs::path& startDir) {
+    return line.soundLogPath.empty() ? fs::path() : absoluteFrom(startDir, line.soundLogPath);
+}
+
+// The mixer as the window's audio source.
+class MixerAudio : public AudioSource {
+public:
+    explicit MixerAudio(std::shared_ptr<sound::Mixer> mixer) : mixer_(std::move(mixer)) {}
+    void mix(std::int16_t* stereo, int frames) override { mixer_->mix(stereo, frames); }
+    void setMuted(bool muted) override { mixer_->setMuted(muted); }
+
+private:
+    std::shared_ptr<sound::Mixer> mixer_;
+};
+
 std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& startDir, Game** game) {
     HeadlessOptions options;
     options.baseDir = startDir.string();
@@ -91,6 +108,8 @@ std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& 
     }
     options.stateJson = [game](const std::string& scene, long pass) { return stateJson(**game, scene, pass); };
     options.computerKeys = computerKeysOf(line, game);
+    // Headless nothing is heard; the sound log is written all the same.
+    options.passWatcher = soundWatcherOf(soundLogOf(line, startDir), nullptr, game);
     return std::make_unique<HeadlessPlatform>(std::move(options));
 }
 
@@ -107,6 +126,16 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     options.screenshotFolder = (dataDir / "screenshots").string();
     options.title = windowTitle(line);
     options.computerKeys = computerKeysOf(line, game);
+    std::shared_ptr<sound::Mixer> mixer = mixerWithSounds(dataDir);
+    options.audio = std::make_shared<MixerAudio>(mixer);
+    const fs::path soundSettings = dataDir / sound::SoundSettingsFile;
+    options.muted = line.mute || !sound::readSoundOn(soundSettings);
+    options.soundToggled = [soundSettings](bool muted) {
+        if (!sound::writeSoundOn(soundSettings, !muted)) {
+            std::cerr << "rotorvex: cannot keep the sound setting in " << soundSettings.string() << std::endl;
+        }
+    };
+    options.passWatcher = soundWatcherOf(soundLogOf(line, startDir), mixer, game);
     if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
     if (!scriptOf(line).empty()) {
         options.script = readScript(scriptOf(line), startDir, game);

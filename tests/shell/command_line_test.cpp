@@ -37,6 +37,12 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
     EXPECT_EQ(drawn.renderer, "software");
     EXPECT_EQ(drawn.latencyLogPath, "latency.txt");
 
+    CommandLine heard = parseCommandLine({"--headless", "--sound-log", "sound.txt", "--mute"});
+    EXPECT_TRUE(heard.error.empty()) << heard.error;
+    EXPECT_EQ(heard.soundLogPath, "sound.txt");
+    EXPECT_TRUE(heard.mute);
+    EXPECT_FALSE(parseCommandLine({}).mute);
+
     // A script runs in the window as well as headless, and a headless replay is a script run.
     EXPECT_TRUE(parseCommandLine({"--script", "s.txt"}).error.empty());
     CommandLine headless = parseCommandLine({"--headless", "--replay", "p.txt", "--max-passes", "9", "--realtime"});
@@ -143,6 +149,7 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--headless", "--latency-log", "l.txt"}, "--fullscreen, --window, --scale, --renderer and --latency-log go with the window, not --headless"},
         {{"--renderer", "opengl"}, "--renderer needs auto, gpu or software, not 'opengl'"},
         {{"--latency-log"}, "--latency-log needs a value"},
+        {{"--sound-log"}, "--sound-log needs a value"},
         {{"--realtime"}, "--realtime and --max-passes go with --headless"},
         {{"--max-passes", "5"}, "--realtime and --max-passes go with --headless"},
         {{"--computer"}, "--computer needs a value"},
@@ -205,7 +212,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     for (const char* option : {"--help", "--version", "--data", "--fullscreen", "--window", "--scale", "--headless",
                                "--script", "--record", "--replay", "--key-test", "--max-passes", "--realtime",
                                "--computer ", "--computer-seed", "--host", "--join", "--input-delay", "--net-log",
-                               "--net-replay", "--renderer", "--latency-log"}) {
+                               "--net-replay", "--renderer", "--latency-log", "--mute", "--sound-log"}) {
         EXPECT_NE(std::string(usageText()).find(option), std::string::npos) << option;
     }
 }

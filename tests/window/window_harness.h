@@ -169,7 +169,10 @@ public:
     }
     const std::string& name() const { return name_; }
     // The environment a program needs to open its window here, through X11 itself.
-    std::vector<std::string> environment() const { return {"DISPLAY=" + name_, "SDL_VIDEODRIVER=x11"}; }
+    // Sound goes nowhere unless a test asks for it (a later SDL_AUDIODRIVER replaces this one).
+    std::vector<std::string> environment() const {
+        return {"DISPLAY=" + name_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    }
     // A command line that runs on this display.
     std::string command(const std::string& text) const { return "env DISPLAY=" + name_ + " " + text; }
 

@@ -62,6 +62,9 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
     setup.software = choosesSoftware(options_.renderer, setup.rendererNote);
     setup.latencyLogPath = options_.latencyLogPath;
     setup.start = start_;
+    setup.audio = options_.audio;
+    setup.muted = options_.muted;
+    setup.soundToggled = options_.soundToggled;
     window_ = std::make_unique<WindowThread>(setup, stagedKeys_);
     window_->hearKeyboard(!replaying());
 }

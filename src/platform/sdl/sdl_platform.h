@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_source.h"
 #include "platform/platform.h"
 #include "platform/recorder.h"
 #include "platform/script_player.h"
@@ -27,6 +28,10 @@ struct SdlOptions {
     // emulate a graphics card.
     RendererChoice renderer = RendererChoice::automatic;
     std::string latencyLogPath;  // when set, each key change's way to the screen is logged there
+    // The sound the window plays, if any; F8 turns it on and off and tells soundToggled.
+    std::shared_ptr<AudioSource> audio;
+    bool muted = false;
+    std::function<void(bool muted)> soundToggled;
     const FontRows* font = nullptr;  // for the text screen; without it only backgrounds show
     std::string recordPath;  // when set, the run is recorded as a replayable script
     // A script run in the window: its key changes, clock settings and captures, at real pace.

@@ -26,7 +26,7 @@ bool environmentSet(const char* name) {
 }
 
 bool startDriver(const char* driver) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* current = SDL_GetCurrentVideoDriver();
     if (current && !drawsNowhere(current)) return true;
@@ -97,6 +97,40 @@ std::optional<std::string> startVideo(std::string& why) {
     }
     why = environmentSet("DISPLAY") ? "cannot open the display " + std::string(std::getenv("DISPLAY"))
                                     : "DISPLAY is not set";
+    return std::nullopt;
+}
+
+namespace {
+
+bool exists(const char* path) { return ::access(path, F_OK) == 0; }
+
+bool audioDriverCanBeTried(const std::string& driver) {
+    if (driver == "dummy" || driver == "disk") return false;
+    // sndio without its server opens the ALSA devices itself.
+    if (driver == "alsa" || driver == "sndio") return exists("/dev/snd");
+    if (driver == "dsp") return exists("/dev/dsp");
+    if (driver == "jack") return environmentSet("JACK_DEFAULT_SERVER");
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> startAudio(std::string& why) {
+    if (environmentSet("SDL_AUDIODRIVER")) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+            return std::nullopt;
+        }
+        const char* current = SDL_GetCurrentAudioDriver();
+        return std::string(current ? current : "");
+    }
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string driver = SDL_GetAudioDriver(i);
+        if (!audioDriverCanBeTried(driver)) continue;
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return driver;
+    }
+    why = "no audio device";
     return std::nullopt;
 }
 

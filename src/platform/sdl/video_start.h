@@ -13,6 +13,12 @@ namespace rvx {
 // our own message is the only one. The driver's name, or nothing with the reason in `why`.
 std::optional<std::string> startVideo(std::string& why);
 
+// Starts SDL's audio on the first driver that can reach a sound device, SDL_AUDIODRIVER's if it
+// is set. Drivers that write nowhere (dummy, disk) are not tried unasked, nor those whose libraries
+// would tell the terminal they found no device: ALSA and sndio without /dev/snd, JACK without a
+// server named, OSS without /dev/dsp. The driver's name, or nothing with the reason in `why`.
+std::optional<std::string> startAudio(std::string& why);
+
 // What SDL's own renderer for a window on this display turns out to be.
 struct RendererProbe {
     std::string sdlName;     // "opengl", "software", ...; empty: no renderer could be made

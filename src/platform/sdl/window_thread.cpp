@@ -133,9 +133,49 @@ void WindowThread::open() {
     draw();  // black until the game's first picture
     // Without pads (no device access, say) the keyboard still plays.
     gamepads_.start();
+    openAudio();
+}
+
+static void audioCallback(void* source, Uint8* stream, int bytes) {
+    static_cast<AudioSource*>(source)->mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+}
+
+// A small buffer, so that a sound starts within 30 ms of its frame: 512 frames are 11.6 ms.
+void WindowThread::openAudio() {
+    if (!setup_.audio) return;
+    muted_ = setup_.muted;
+    setup_.audio->setMuted(muted_);
+    std::string why;
+    if (!startAudio(why)) {
+        std::fprintf(stderr, "rotorvex: no sound (%s); the game plays on silently\n", why.c_str());
+        return;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioSource::Rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 512;
+    wanted.callback = audioCallback;
+    wanted.userdata = setup_.audio.get();
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (audioDevice_ == 0) {
+        std::fprintf(stderr, "rotorvex: no sound (%s); the game plays on silently\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void WindowThread::toggleSound() {
+    if (!setup_.audio) return;
+    muted_ = !muted_;
+    setup_.audio->setMuted(muted_);
+    if (setup_.soundToggled) setup_.soundToggled(muted_);
 }
 
 void WindowThread::close() {
+    if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+    audioDevice_ = 0;
     gamepads_.stop();
     presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -296,6 +336,10 @@ void WindowThread::handleKey(const SDL_Event& event) {
     }
     if (scancode == SDL_SCANCODE_F12) {
         if (down) takeScreenshot();
+        return;
+    }
+    if (scancode == SDL_SCANCODE_F8) {
+        if (down) toggleSound();
         return;
     }
     const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;

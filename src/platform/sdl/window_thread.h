@@ -6,11 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/audio_source.h"
 #include "platform/sdl/argb_conversion.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepads.h"
@@ -36,6 +38,9 @@ struct WindowSetup {
     std::string rendererNote;  // why that path, for the latency log's first line
     std::string latencyLogPath;
     std::chrono::steady_clock::time_point start;  // the clock's zero
+    std::shared_ptr<AudioSource> audio;
+    bool muted = false;
+    std::function<void(bool muted)> soundToggled;  // F8's choice, to be kept
 };
 
 class WindowThread {
@@ -64,6 +69,8 @@ private:
     void toggleFullscreen();
     void coverDisplay(bool cover);
     void takeScreenshot();
+    void openAudio();
+    void toggleSound();
     void readRefreshRate();
     int msUntilWork() const;
     void showWhenDue();
@@ -102,6 +109,8 @@ private:
     ArgbPicture picture_;
     double presentDelay_ = 0;  // a test's stand-in for a slow display
     std::FILE* latencyLog_ = nullptr;
+    std::uint32_t audioDevice_ = 0;  // 0: no sound device open
+    bool muted_ = false;
 };
 
 }  // namespace rvx

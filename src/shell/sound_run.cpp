@@ -1,0 +1,67 @@
+#include "shell/sound_run.h"
+
+#include <iostream>
+
+#include "platform/errors.h"
+#include "sound/wav_file.h"
+
+namespace rvx {
+
+SoundRun::SoundRun(const std::filesystem::path& logPath, std::shared_ptr<sound::Mixer> mixer)
+    : mixer_(std::move(mixer)) {
+    if (logPath.empty()) return;
+    log_ = std::fopen(logPath.c_str(), "w");
+    if (!log_) throw ProgramEnd{1, "rotorvex: cannot write the sound log " + logPath.string()};
+}
+
+SoundRun::~SoundRun() {
+    if (log_) std::fclose(log_);
+}
+
+void SoundRun::pass(const Game& game, Scene scene, long pass) {
+    const std::vector<sound::Happening> events = observer_.observe(game, scene);
+    for (const sound::Happening& happening : events) {
+        if (log_) {
+            const std::string_view name = sound::nameOf(happening.event);
+            std::fprintf(log_, "%ld %.*s %d\n", pass, static_cast<int>(name.size()), name.data(), happening.player);
+        }
+        if (mixer_) mixer_->play(happening);
+    }
+    if (log_ && !events.empty()) std::fflush(log_);
+    if (mixer_) {
+        for (int player = 1; player <= 2; ++player) mixer_->setRotor(player, observer_.rotorSpeed(player));
+    }
+}
+
+std::shared_ptr<sound::Mixer> mixerWithSounds(const std::filesystem::path& dataDir) {
+    auto mixer = std::make_shared<sound::Mixer>();
+    const auto load = [&](const std::string& file) -> sound::Sample {
+        const std::filesystem::path path = dataDir / file;
+        std::error_code missing;
+        if (!std::filesystem::exists(path, missing)) return {};
+        std::string error;
+        std::optional<sound::Sample> sample = sound::readWav(path, error);
+        if (!sample) {
+            std::cerr << "rotorvex: no sound from " << path.string() << ": " << error << std::endl;
+            return {};
+        }
+        return std::move(*sample);
+    };
+    for (int i = 0; i < sound::EventCount; ++i) {
+        const auto event = static_cast<sound::Event>(i);
+        mixer->setSound(event, load(sound::fileOf(event)));
+    }
+    mixer->setRotor(load(std::string(sound::RotorFile)));
+    return mixer;
+}
+
+std::function<void(Scene, long)> soundWatcherOf(const std::filesystem::path& logPath,
+                                                std::shared_ptr<sound::Mixer> mixer, Game** game) {
+    if (logPath.empty() && !mixer) return {};
+    auto run = std::make_shared<SoundRun>(logPath, std::move(mixer));
+    return [run, game](Scene scene, long pass) {
+        if (*game) run->pass(**game, scene, pass);
+    };
+}
+
+}  // namespace rvx
