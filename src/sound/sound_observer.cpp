@@ -10,7 +10,7 @@ namespace rvx::sound {
 namespace {
 
 // The game modes as the menu numbers them.
-constexpr int ChaseMode = 1;
+constexpr int DeathmatchMode = 0, ChaseMode = 1, RaceMode = 2;
 // A rotor idling over the ground still turns.
 constexpr double IdleRotor = 0.1;
 constexpr int OptionsSaveLatch = 5;
@@ -23,12 +23,14 @@ bool isMenuScene(Scene scene) {
 }
 
 void playEvents(const Snapshot& before, const Snapshot& after, std::vector<Happening>& out) {
-    for (std::size_t slot = 0; slot < after.ammoActive.size(); ++slot) {
-        // A slot freed and filled in the same frame is still a new shot: the owner's number
-        // is in the slot only while it flies, so a fresh start is what counts.
-        if (before.ammoActive[slot] == 0 && after.ammoActive[slot] != 0) {
-            out.push_back({Event::shot, after.ammoActive[slot]});
-        }
+    for (std::size_t slot = 0; slot < after.ammo.size(); ++slot) {
+        const AmmoSlot& was = before.ammo[slot];
+        const AmmoSlot& is = after.ammo[slot];
+        if (was.active) continue;
+        // A shot fired at point blank strikes in the frame it is fired: its slot is free again,
+        // but it holds the new shot's place and owner.
+        const bool firedAndGone = is.x != was.x || is.y != was.y || is.owner != was.owner || is.direction != was.direction;
+        if (is.active || firedAndGone) out.push_back({Event::shot, is.owner + 1});
     }
     for (int p = 0; p < 2; ++p) {
         const Player& was = before.players[static_cast<std::size_t>(p)];
@@ -45,10 +47,13 @@ void playEvents(const Snapshot& before, const Snapshot& after, std::vector<Happe
         const std::size_t other = static_cast<std::size_t>(1 - p);
         if (after.players[other].frags > before.players[other].frags) out.push_back({Event::down, p + 1});
     }
+    bool scoredInRace = false;
     for (int p = 0; p < 2; ++p) {
         const std::size_t i = static_cast<std::size_t>(p);
-        const bool fragged = after.players[i].frags > before.players[i].frags;
+        // Frags are the score of Deathmatch only; the other modes count points.
+        const bool fragged = after.gameMode == DeathmatchMode && after.players[i].frags > before.players[i].frags;
         const bool scored = after.players[i].score > before.players[i].score;
+        scoredInRace = scoredInRace || (scored && after.gameMode == RaceMode);
         // In Chase a point is a tag: the tag's own sound says it.
         const bool tagged = scored && after.gameMode == ChaseMode && after.chaser != before.chaser;
         if (tagged) {
@@ -57,11 +62,13 @@ void playEvents(const Snapshot& before, const Snapshot& after, std::vector<Happe
             out.push_back({Event::score, p + 1});
         }
     }
+    // Handed over and brought home in one frame, the flag is no longer carried afterwards.
     const bool picked = before.flagCarried == 0 && after.flagCarried != 0;
-    const bool handed = before.flagCarried != 0 && after.flagCarried != 0 && before.flagHolder != after.flagHolder;
+    const bool handed = before.flagCarried != 0 && before.flagHolder != after.flagHolder;
     if (picked || handed) out.push_back({Event::flag, playerOfWho(after.flagHolder)});
-    if (before.raceReached1 == 0 && after.raceReached1 != 0) out.push_back({Event::goal, 1});
-    if (before.raceReached2 == 0 && after.raceReached2 != 0) out.push_back({Event::goal, 2});
+    // The heat decided in the frame the second player reaches the goal clears both marks at once.
+    if (before.raceReached1 == 0 && (after.raceReached1 != 0 || scoredInRace)) out.push_back({Event::goal, 1});
+    if (before.raceReached2 == 0 && (after.raceReached2 != 0 || scoredInRace)) out.push_back({Event::goal, 2});
 }
 
 void menuEvents(const Snapshot& before, const Snapshot& after, std::vector<Happening>& out) {
@@ -89,10 +96,7 @@ Snapshot snapshotOf(const Game& game, Scene scene) {
     Snapshot s;
     s.scene = scene;
     s.players = game.match.players;
-    for (std::size_t slot = 0; slot < s.ammoActive.size(); ++slot) {
-        const AmmoSlot& ammo = game.match.ammoTable[slot];
-        s.ammoActive[slot] = ammo.active ? ammo.owner + 1 : 0;
-    }
+    s.ammo = game.match.ammoTable;
     s.chaser = game.match.chaser;
     s.raceReached1 = game.match.raceReached1;
     s.raceReached2 = game.match.raceReached2;
@@ -108,7 +112,8 @@ Snapshot snapshotOf(const Game& game, Scene scene) {
 
 std::vector<Happening> eventsBetween(const Snapshot& before, const Snapshot& after) {
     std::vector<Happening> out;
-    if (before.scene == Scene::play && after.scene == Scene::play) playEvents(before, after, out);
+    // A play frame's events, also those of the frame that Escape ends the match after.
+    if (before.scene == Scene::play) playEvents(before, after, out);
     menuEvents(before, after, out);
     return out;
 }

@@ -16,7 +16,7 @@ namespace rvx::sound {
 struct Snapshot {
     Scene scene = Scene::title;
     std::array<Player, 2> players{};
-    std::array<int, AmmoSlots> ammoActive{};
+    std::array<AmmoSlot, AmmoSlots> ammo{};
     int chaser = 0;
     int raceReached1 = 0, raceReached2 = 0;
     int flagCarried = 0, flagHolder = 0;
