@@ -10,7 +10,7 @@ namespace rvx::sound {
 namespace {
 
 // The game modes as the menu numbers them.
-constexpr int DeathmatchMode = 0, ChaseMode = 1, RaceMode = 2;
+constexpr int DeathmatchMode = 0, ChaseMode = 1, RaceMode = 2, CaptureTheFlagMode = 3;
 // A rotor idling over the ground still turns.
 constexpr double IdleRotor = 0.1;
 constexpr int OptionsSaveLatch = 5;
@@ -22,26 +22,46 @@ bool isMenuScene(Scene scene) {
     return scene == Scene::title || scene == Scene::menu || scene == Scene::options || scene == Scene::levels;
 }
 
+bool shotDown(const Snapshot& before, const Snapshot& after, int player) {
+    const std::size_t other = static_cast<std::size_t>(1 - player);
+    return after.players[other].frags > before.players[other].frags;
+}
+
 void playEvents(const Snapshot& before, const Snapshot& after, std::vector<Happening>& out) {
+    std::array<bool, 2> fired{};       // a new shot of the player seen
+    std::array<bool, 2> flownEnded{};  // a shot of the player that flew before is gone
     for (std::size_t slot = 0; slot < after.ammo.size(); ++slot) {
         const AmmoSlot& was = before.ammo[slot];
         const AmmoSlot& is = after.ammo[slot];
-        if (was.active) continue;
+        if (was.active) {
+            if (!is.active) flownEnded[static_cast<std::size_t>(was.owner & 1)] = true;
+            continue;
+        }
         // A shot fired at point blank strikes in the frame it is fired: its slot is free again,
         // but it holds the new shot's place and owner.
         const bool firedAndGone = is.x != was.x || is.y != was.y || is.owner != was.owner || is.direction != was.direction;
-        if (is.active || firedAndGone) out.push_back({Event::shot, is.owner + 1});
+        if (is.active || firedAndGone) fired[static_cast<std::size_t>(is.owner & 1)] = true;
+    }
+    std::array<int, 2> lost{};
+    std::array<bool, 2> struck{};
+    for (int p = 0; p < 2; ++p) {
+        const std::size_t i = static_cast<std::size_t>(p);
+        lost[i] = before.players[i].energy - after.players[i].energy;
+        struck[i] = lost[i] >= ShotDamage || shotDown(before, after, p);
+    }
+    // A held key firing at point blank fills the same slot with the same shot every frame, and it
+    // is gone each time: the only trace is the hit, which no shot that flew before explains.
+    for (int p = 0; p < 2; ++p) {
+        const std::size_t i = static_cast<std::size_t>(p), target = static_cast<std::size_t>(1 - p);
+        if (fired[i] || (struck[target] && !flownEnded[i])) out.push_back({Event::shot, p + 1});
     }
     for (int p = 0; p < 2; ++p) {
-        const Player& was = before.players[static_cast<std::size_t>(p)];
-        const Player& is = after.players[static_cast<std::size_t>(p)];
-        const std::size_t other = static_cast<std::size_t>(1 - p);
+        const std::size_t i = static_cast<std::size_t>(p);
         // Shot down: the re-entry's sound says it, not the hit's.
-        if (after.players[other].frags > before.players[other].frags) continue;
+        if (shotDown(before, after, p)) continue;
         // A shot takes ShotDamage, a wall (with collision damage on) 1.
-        const int lost = was.energy - is.energy;
-        if (lost >= ShotDamage) out.push_back({Event::hit, p + 1});
-        if (lost > 0 && lost % ShotDamage != 0) out.push_back({Event::scrape, p + 1});
+        if (lost[i] >= ShotDamage) out.push_back({Event::hit, p + 1});
+        if (lost[i] > 0 && lost[i] % ShotDamage != 0) out.push_back({Event::scrape, p + 1});
     }
     for (int p = 0; p < 2; ++p) {
         const std::size_t other = static_cast<std::size_t>(1 - p);
@@ -63,7 +83,12 @@ void playEvents(const Snapshot& before, const Snapshot& after, std::vector<Happe
         }
     }
     // Handed over and brought home in one frame, the flag is no longer carried afterwards.
-    const bool picked = before.flagCarried == 0 && after.flagCarried != 0;
+    // Picked up on the carrier's own base, the flag is home in the frame it is taken: only the
+    // point tells.
+    const bool pickedAndHome = after.gameMode == CaptureTheFlagMode && before.flagCarried == 0 && after.flagCarried == 0 &&
+                               (after.players[0].score > before.players[0].score ||
+                                after.players[1].score > before.players[1].score);
+    const bool picked = (before.flagCarried == 0 && after.flagCarried != 0) || pickedAndHome;
     const bool handed = before.flagCarried != 0 && before.flagHolder != after.flagHolder;
     if (picked || handed) out.push_back({Event::flag, playerOfWho(after.flagHolder)});
     // The heat decided in the frame the second player reaches the goal clears both marks at once.
