@@ -98,8 +98,9 @@ void playEvents(const Snapshot& before, const Snapshot& after, std::vector<Happe
 
 void menuEvents(const Snapshot& before, const Snapshot& after, std::vector<Happening>& out) {
     if (before.scene != after.scene) {
-        // A menu screen left by a key is a choice made.
-        if (isMenuScene(before.scene)) out.push_back({Event::menuChoose, 0});
+        // A menu screen left by a key is a choice made; the notice that a save failed is no
+        // choice, and no saved setting either.
+        if (isMenuScene(before.scene) && after.scene != Scene::notice) out.push_back({Event::menuChoose, 0});
         return;
     }
     if (!isMenuScene(after.scene)) return;

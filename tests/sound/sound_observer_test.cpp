@@ -86,6 +86,8 @@ TEST(SoundObserver, EachChangeOfAFrameIsOneEventOfItsPlayer) {
         {"a level chosen", [] { Snapshot s; s.scene = Scene::levels; return s; }(), [](Snapshot& s) { s.selectedLevel = 2; }, "menu-move 0;"},
         {"an option changed", [] { Snapshot s; s.scene = Scene::options; return s; }(), [](Snapshot& s) { s.settings.maxAmmo = 9; }, "menu-move 0;"},
         {"settings saved", [] { Snapshot s; s.scene = Scene::options; return s; }(), [](Snapshot& s) { s.saveLatch = true; }, "saved 0;"},
+        {"a save that failed: its notice", [] { Snapshot s; s.scene = Scene::options; return s; }(),
+         [](Snapshot& s) { s.saveLatch = true; s.scene = Scene::notice; }, ""},
         {"S still held", [] { Snapshot s; s.scene = Scene::options; s.saveLatch = true; return s; }(), [](Snapshot&) {}, ""},
         {"the title left", [] { Snapshot s; s.scene = Scene::title; return s; }(), [](Snapshot& s) { s.scene = Scene::menu; }, "menu-choose 0;"},
         {"the credits run on", [] { Snapshot s; s.scene = Scene::credits; return s; }(), [](Snapshot& s) { s.menuCursor = 3; }, ""},
