@@ -82,6 +82,7 @@ void GameSimulation::advanceFrame(int frame, Input player1, Input player2, bool 
     auto& place = placeAfter_[static_cast<std::size_t>(frame % StateSlots)];
     if (replaying) lastCorrection_ = std::max(std::abs(other.px - place[0]), std::abs(other.py - place[1]));
     place = {other.px, other.py};
+    if (frameWatcher_) frameWatcher_(frame, game_);
 }
 
 const Snapshot* GameSimulation::summedSnapshot(int frame) const {

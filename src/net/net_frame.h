@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 
 #include "game/game.h"
@@ -37,6 +38,9 @@ public:
     int lastCorrection() const { return lastCorrection_; }
     // For tests of the desync report: the checksums of frames from here on come out wrong.
     void spoilChecksumsFrom(int frame) { spoiledFrom_ = frame; }
+    // Called after every frame played, anew, on a guess or again in a rollback alike, with the
+    // game as the frame left it.
+    void setFrameWatcher(std::function<void(int frame, const Game&)> watcher) { frameWatcher_ = std::move(watcher); }
 
 private:
     Game& game_;
@@ -48,6 +52,7 @@ private:
     std::map<int, Snapshot> summed_;
     int lastCorrection_ = 0;
     int spoiledFrom_ = -1;
+    std::function<void(int frame, const Game&)> frameWatcher_;
 };
 
 }  // namespace rvx::net

@@ -98,6 +98,7 @@ MatchOutcome runNetMatch(Game& game, NetPlatform& platform, NetPeer& peer, NetRu
             stats.corrections.push_back(run.sim.lastCorrection());
         }
         logSettled(run, log, logged);
+        if (run.settledWatcher) run.settledWatcher(run.session.settled());
         std::optional<Desync> desync = run.session.desync();
         if (!desync && run.otherDesync) {
             // The other machine compared first: its report names the frame and its checksum.

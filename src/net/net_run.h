@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <optional>
 
 #include "net/net_frame.h"
@@ -40,6 +41,8 @@ struct NetRun {
     // The state after the stop frame, as both machines hold it. The screens between a stop and
     // the resume draw random numbers and turn the rotor picture; the resume starts from this.
     std::optional<Snapshot> stopState;
+    // Called after every tick with the session's settled(): frames before it are final.
+    std::function<void(int settled)> settledWatcher;
 };
 
 // This machine's inputs message: every unacknowledged input, the acknowledgement, its frame and

@@ -9,6 +9,7 @@
 #include "net/net_match.h"
 #include "net/net_platform.h"
 #include "net/peer.h"
+#include "shell/sound_run.h"
 
 namespace rvx {
 
@@ -19,10 +20,11 @@ struct NetContext {
     std::string desyncReportPath;      // where a desync's checksums and snapshot go
     bool headless = false;
     int spoilChecksumsFrom = -1;       // a test's way to make this machine's checksums differ
+    std::shared_ptr<SoundRun> sound{};  // null: no sound log and nothing heard
 };
 
 // Plays one run of a match on either machine; the run is kept in `slot`, where the match's owner
-// finds it to resume or to stop it.
+// finds it to resume or to stop it. Its sound is that of the frames as they are confirmed.
 net::MatchOutcome playNetRun(Game& game, NetContext& net, std::unique_ptr<net::NetRun>& slot, const net::RunTerms& terms);
 
 // The host's cycle: the local one, with "New Game" and "Return to game" played with the joiner

@@ -93,7 +93,9 @@ private:
     std::shared_ptr<sound::Mixer> mixer_;
 };
 
-std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& startDir, Game** game) {
+// Each platform is made with the run's sound, which a net run also feeds its confirmed frames.
+std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& startDir, Game** game,
+                                       std::shared_ptr<SoundRun>& sound) {
     HeadlessOptions options;
     options.baseDir = startDir.string();
     options.maxPasses = line.maxPasses;
@@ -109,12 +111,13 @@ std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& 
     options.stateJson = [game](const std::string& scene, long pass) { return stateJson(**game, scene, pass); };
     options.computerKeys = computerKeysOf(line, game);
     // Headless nothing is heard; the sound log is written all the same.
-    options.passWatcher = soundWatcherOf(soundLogOf(line, startDir), nullptr, game);
+    sound = soundRunOf(soundLogOf(line, startDir), nullptr);
+    options.passWatcher = soundWatcherOf(sound, game);
     return std::make_unique<HeadlessPlatform>(std::move(options));
 }
 
 std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& startDir, const fs::path& dataDir,
-                                     Game** game) {
+                                     Game** game, std::shared_ptr<SoundRun>& sound) {
     SdlOptions options;
     options.fullscreen = line.fullscreen;
     options.scale = line.scale;
@@ -135,7 +138,8 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
             std::cerr << "rotorvex: cannot keep the sound setting in " << soundSettings.string() << std::endl;
         }
     };
-    options.passWatcher = soundWatcherOf(soundLogOf(line, startDir), mixer, game);
+    sound = soundRunOf(soundLogOf(line, startDir), mixer);
+    options.passWatcher = soundWatcherOf(sound, game);
     if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
     if (!scriptOf(line).empty()) {
         options.script = readScript(scriptOf(line), startDir, game);
@@ -158,7 +162,7 @@ bool testFlag(const char* name) {
 // A run with --host or --join: the game behind the net platform, which looks at the link at
 // every pass, and the host's or the joiner's cycle.
 int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path& dataDir, Game** game,
-              std::unique_ptr<Platform> platform) {
+              std::unique_ptr<Platform> platform, std::shared_ptr<SoundRun> sound) {
     net::NetPlatform netPlatform(*platform);
     if (::chdir(dataDir.c_str()) != 0) {
         throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};
@@ -196,6 +200,7 @@ int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path&
     });
     NetContext context{netPlatform, peer, log.get(),
                        log ? log->path() + ".desync.txt" : (dataDir / "net-desync.txt").string(), line.headless};
+    context.sound = std::move(sound);
     if (const char* spoil = std::getenv("RVX_TEST_NET_SPOIL_CHECKSUMS"); spoil && *spoil) {
         context.spoilChecksumsFrom = std::atoi(spoil);
     }
@@ -208,9 +213,10 @@ int run(const CommandLine& line) {
     const fs::path dataDir = chooseDataFolder(line.dataDir, startDir, dataPlacesOfThisProgram());
     if (!line.netReplayPath.empty()) return runNetReplay(line.netReplayPath, startDir, dataDir);
     Game* game = nullptr;
-    std::unique_ptr<Platform> platform =
-        line.headless ? makeHeadless(line, startDir, &game) : makeWindow(line, startDir, dataDir, &game);
-    if (playsOnline(line)) return runOnline(line, startDir, dataDir, &game, std::move(platform));
+    std::shared_ptr<SoundRun> sound;
+    std::unique_ptr<Platform> platform = line.headless ? makeHeadless(line, startDir, &game, sound)
+                                                       : makeWindow(line, startDir, dataDir, &game, sound);
+    if (playsOnline(line)) return runOnline(line, startDir, dataDir, &game, std::move(platform), std::move(sound));
     // The game reads and writes its files in its data folder.
     if (::chdir(dataDir.c_str()) != 0) {
         throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};

@@ -18,8 +18,31 @@ SoundRun::~SoundRun() {
     if (log_) std::fclose(log_);
 }
 
+namespace {
+
+bool isPlayEvent(sound::Event event) {
+    return event != sound::Event::menuMove && event != sound::Event::menuChoose && event != sound::Event::saved;
+}
+
+}  // namespace
+
 void SoundRun::pass(const Game& game, Scene scene, long pass) {
-    const std::vector<sound::Happening> events = observer_.observe(game, scene);
+    std::vector<sound::Happening> events = observer_.observe(game, scene);
+    // Play events come from the last look and this one: from a net match when either was in one.
+    if (netPlay_ || lastPassInNetPlay_) {
+        std::erase_if(events, [](const sound::Happening& h) { return isPlayEvent(h.event); });
+    }
+    lastPassInNetPlay_ = netPlay_;
+    lastPass_ = pass;
+    give(events, pass);
+    if (mixer_) {
+        for (int player = 1; player <= 2; ++player) mixer_->setRotor(player, observer_.rotorSpeed(player));
+    }
+}
+
+void SoundRun::confirmed(const std::vector<sound::Happening>& events) { give(events, lastPass_); }
+
+void SoundRun::give(const std::vector<sound::Happening>& events, long pass) {
     for (const sound::Happening& happening : events) {
         if (log_) {
             const std::string_view name = sound::nameOf(happening.event);
@@ -28,9 +51,6 @@ void SoundRun::pass(const Game& game, Scene scene, long pass) {
         if (mixer_) mixer_->play(happening);
     }
     if (log_ && !events.empty()) std::fflush(log_);
-    if (mixer_) {
-        for (int player = 1; player <= 2; ++player) mixer_->setRotor(player, observer_.rotorSpeed(player));
-    }
 }
 
 std::shared_ptr<sound::Mixer> mixerWithSounds(const std::filesystem::path& dataDir) {
@@ -55,12 +75,15 @@ std::shared_ptr<sound::Mixer> mixerWithSounds(const std::filesystem::path& dataD
     return mixer;
 }
 
-std::function<void(Scene, long)> soundWatcherOf(const std::filesystem::path& logPath,
-                                                std::shared_ptr<sound::Mixer> mixer, Game** game) {
-    if (logPath.empty() && !mixer) return {};
-    auto run = std::make_shared<SoundRun>(logPath, std::move(mixer));
-    return [run, game](Scene scene, long pass) {
-        if (*game) run->pass(**game, scene, pass);
+std::shared_ptr<SoundRun> soundRunOf(const std::filesystem::path& logPath, std::shared_ptr<sound::Mixer> mixer) {
+    if (logPath.empty() && !mixer) return nullptr;
+    return std::make_shared<SoundRun>(logPath, std::move(mixer));
+}
+
+std::function<void(Scene, long)> soundWatcherOf(std::shared_ptr<SoundRun> sound, Game** game) {
+    if (!sound) return {};
+    return [sound, game](Scene scene, long pass) {
+        if (*game) sound->pass(**game, scene, pass);
     };
 }
 

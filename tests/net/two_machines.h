@@ -94,12 +94,13 @@ protected:
         return std::atoi(errors.c_str() + errors.find(said) + said.size());
     }
 
-    void startJoiner(int port, const std::string& script, const std::vector<std::string>& environment = {}) {
+    void startJoiner(int port, const std::string& script, const std::vector<std::string>& environment = {},
+                     const std::vector<std::string>& extra = {}) {
         writeFile(joiner.dir / "script.txt", script);
-        joiner.process = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"--headless", "--data", ".", "--join", "127.0.0.1:" + std::to_string(port), "--script",
-                                     "script.txt", "--net-log", "net.log"},
-            joiner.dir, environment);
+        std::vector<std::string> args = {"--headless", "--data", ".", "--join", "127.0.0.1:" + std::to_string(port),
+                                         "--script", "script.txt", "--net-log", "net.log"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        joiner.process = std::make_unique<ChildProcess>(args, joiner.dir, environment);
     }
 
     Machine host, joiner;

@@ -1,9 +1,13 @@
 // Two real programs over the loopback address: a match flown and fired on both through a lossy
-// relay, paused, changed and resumed; the refusals of the connect; a joiner that dies mid-match.
+// relay, paused, changed and resumed, and heard alike on both; the refusals of the connect; a
+// joiner that dies mid-match.
 #include "program_output.h"
 #include "two_machines.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <sstream>
 
 namespace rvx::test {
 namespace {
@@ -44,11 +48,33 @@ const std::string JoinerScript = "until title\npress enter\n"
                                  "until play\n" + sweep(arrows, 11, 4) + "press esc\nuntil netwait\nstate stop2.json\n"
                                  "until notice\nwait 2\nstate left.json\npress enter\nwait 10\n";
 
+// The play events of a sound log ("PASS EVENT PLAYER"), as "EVENT PLAYER" lines: the menus' left
+// out, since only the host has menus, and the passes, since the machines count theirs apart.
+std::vector<std::string> playEvents(const std::string& log) {
+    std::vector<std::string> events;
+    std::istringstream lines(log);
+    long pass = 0;
+    std::string event, player;
+    while (lines >> pass >> event >> player) {
+        if (event != "menu-move" && event != "menu-choose" && event != "saved") events.push_back(event + " " + player);
+    }
+    return events;
+}
+
+// The rollbacks a net log's statistics lines count.
+long rollbacksIn(const std::string& log) {
+    long rollbacks = 0;
+    for (std::size_t at = log.find(" rollbacks "); at != std::string::npos; at = log.find(" rollbacks ", at + 1)) {
+        rollbacks += std::atol(log.c_str() + at + 11);
+    }
+    return rollbacks;
+}
+
 TEST_F(TwoMachines, AMatchFlownThroughALossyLinkEndsTheSameOnBoth) {
-    const int port = startHost(HostScript);
+    const int port = startHost(HostScript, {"--sound-log", "sound.log"});
     ASSERT_GT(port, 0) << host.process->errors();
     UdpRelay relay(port, {0.025, 0.010, 0.02}, {0.025, 0.010, 0.02}, 7);
-    startJoiner(relay.port(), JoinerScript);
+    startJoiner(relay.port(), JoinerScript, {}, {"--sound-log", "sound.log"});
     EXPECT_EQ(host.process->wait(ProgramSeconds), 0) << host.process->errors();
     EXPECT_EQ(joiner.process->wait(ProgramSeconds), 0) << joiner.process->errors();
 
@@ -80,6 +106,15 @@ TEST_F(TwoMachines, AMatchFlownThroughALossyLinkEndsTheSameOnBoth) {
     EXPECT_EQ(replays[0].out.rfind("net replay: frame ", 0), 0u) << replays[0].out;
     EXPECT_EQ(replays[0].out, replays[1].out);
     EXPECT_GT(relay.toHost().dropped + relay.toJoiner().dropped, 0) << "the relay lost nothing";
+
+    // Only confirmed frames sound: frames played on guesses and corrected by rollbacks are heard
+    // as confirmed, each once, so both machines hear the same events, both players' shots among them.
+    EXPECT_GT(rollbacksIn(host.file("net.log")) + rollbacksIn(joiner.file("net.log")), 0) << "no guess was corrected";
+    const std::vector<std::string> heard = playEvents(host.file("sound.log"));
+    EXPECT_EQ(heard, playEvents(joiner.file("sound.log")));
+    for (const char* shot : {"shot 1", "shot 2"}) {
+        EXPECT_NE(std::find(heard.begin(), heard.end(), shot), heard.end()) << shot;
+    }
 }
 
 // What a joiner that cannot play is told, headless: exit code 4 and the reason naming the host.
