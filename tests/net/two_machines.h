@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/child_process.h"
@@ -90,7 +92,13 @@ protected:
         host.process = std::make_unique<ChildProcess>(args, host.dir, env);
         const std::string said = "rotorvex: hosting on UDP port ";
         if (!host.process->waitForError(said, 20)) return 0;
-        const std::string errors = host.process->errors();
+        // The line may come in pieces: the port is there once its line has ended.
+        std::string errors;
+        for (int tries = 0; tries < 200; ++tries) {
+            errors = host.process->errors();
+            if (errors.find('\n', errors.find(said)) != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return std::atoi(errors.c_str() + errors.find(said) + said.size());
     }
 
