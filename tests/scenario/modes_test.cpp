@@ -14,19 +14,13 @@
 namespace rvx::test {
 namespace {
 
-// Neither the sprites nor the backdrop have colour 15, so on the play screen it is the shots',
-// the views' outlines and the HUD's.
+// Plain pictures (writePlainMatchPictures): colour 15 on the play screen is the shots', the views'
+// outlines and the HUD's.
 class ModesScenario : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = scratchDir(std::string("modes-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::string heli(15 * 14, '\x30'), ctf;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 48; ++x) ctf += static_cast<char>(x < 8 ? 90 : x < 16 ? 0 : 91 + (x - 16) / 16);
-        }
-        writeFile(dir / "erccop.raw", heli);
-        writeFile(dir / "ctfgfx.raw", ctf);
-        writeBytes(dir / "sandback.bmp", Bytes(encodeBmp(patternPicture(16, 13))));
+        writePlainMatchPictures(dir);
     }
     ProgramRun run(const std::string& script) {
         writeDataSet(dir, {{"test.lvl", levelFile({chunk("NAME", text("Test")), chunk("BLOX", bloxBytes(BloxGrid{})), chunk("FEND", {})})}},

@@ -75,13 +75,7 @@ class SoundScenario : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = scratchDir("sound");
-        std::string heli(15 * 14, '\x30'), ctf;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 48; ++x) ctf += static_cast<char>(x < 8 ? 90 : x < 16 ? 0 : 91 + (x - 16) / 16);
-        }
-        writeFile(dir / "erccop.raw", heli);
-        writeFile(dir / "ctfgfx.raw", ctf);
-        writeBytes(dir / "sandback.bmp", Bytes(encodeBmp(patternPicture(16, 13))));
+        writePlainMatchPictures(dir);
     }
 
     // A state capture at each of the next n passes, read back by pass after the run.

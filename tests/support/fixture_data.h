@@ -93,4 +93,17 @@ inline void writeDataSet(const std::filesystem::path& dir, const std::vector<std
     writeFile(dir / "zarlevel.dat", directoryText(names));
 }
 
+// The pictures of a match, plain: helicopters of colour 0x30 all over, the flag picture's strips
+// (colour 90, a gap, 91 and 92) and a patterned backdrop. Neither has colour 15, so on the play
+// screen that colour is the shots', the views' outlines and the HUD's.
+inline void writePlainMatchPictures(const std::filesystem::path& dir) {
+    std::string heli(15 * 14, '\x30'), ctf;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 48; ++x) ctf += static_cast<char>(x < 8 ? 90 : x < 16 ? 0 : 91 + (x - 16) / 16);
+    }
+    writeFile(dir / "erccop.raw", heli);
+    writeFile(dir / "ctfgfx.raw", ctf);
+    writeBytes(dir / "sandback.bmp", Bytes(encodeBmp(patternPicture(16, 13))));
+}
+
 }  // namespace rvx::test
