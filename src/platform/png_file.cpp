@@ -16,12 +16,4 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     return ok;
 }
 
-std::vector<std::uint8_t> screenToRgb(const std::uint8_t* pixels, const Palette& palette) {
-    std::vector<std::uint8_t> rgb(ScreenBytes * 3);
-    for (int i = 0; i < ScreenBytes; ++i) {
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = expandComponent(palette[pixels[i] * 3 + c] & 63);
-    }
-    return rgb;
-}
-
 }  // namespace rvx
