@@ -1,6 +1,5 @@
 // printText: the kit font's glyphs drawn into a layer, set pixels only.
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,7 +20,8 @@ constexpr std::array<std::uint64_t, 256> rowMasks = [] {
     for (unsigned bits = 0; bits < 256; ++bits) {
         std::array<std::uint8_t, GlyphSize> bytes{};
         for (int column = 0; column < GlyphSize; ++column) bytes[column] = ((bits >> (7 - column)) & 1) ? 0xFF : 0;
-        masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+        // The builtin behind std::bit_cast: the web build's standard library predates the function.
+        masks[bits] = __builtin_bit_cast(std::uint64_t, bytes);
     }
     return masks;
 }();

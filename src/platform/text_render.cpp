@@ -1,5 +1,8 @@
 #include "platform/text_render.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rvx {
 
 const std::array<std::array<std::uint8_t, 3>, 16>& textColours() {
@@ -10,6 +13,13 @@ const std::array<std::array<std::uint8_t, 3>, 16>& textColours() {
         {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
     }};
     return colours;
+}
+
+bool blinkOnAt(double seconds) { return std::fmod(seconds, TextBlinkPeriod) < TextBlinkPeriod / 2; }
+
+bool hasBlinkingCells(const TextScreen& screen) {
+    return std::any_of(screen.cells.begin(), screen.cells.end(),
+                       [](const TextCell& cell) { return (cell.attribute & 0x80) != 0; });
 }
 
 std::vector<std::uint8_t> renderTextScreen(const TextScreen& screen, const FontRows& font, bool blinkOn) {

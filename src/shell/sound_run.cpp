@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/errors.h"
+#include "sound/sound_settings.h"
 #include "sound/wav_file.h"
 
 namespace rvx {
@@ -23,6 +24,16 @@ namespace {
 bool isPlayEvent(sound::Event event) {
     return event != sound::Event::menuMove && event != sound::Event::menuChoose && event != sound::Event::saved;
 }
+
+class MixerAudio : public AudioSource {
+public:
+    explicit MixerAudio(std::shared_ptr<sound::Mixer> mixer) : mixer_(std::move(mixer)) {}
+    void mix(std::int16_t* stereo, int frames) override { mixer_->mix(stereo, frames); }
+    void setMuted(bool muted) override { mixer_->setMuted(muted); }
+
+private:
+    std::shared_ptr<sound::Mixer> mixer_;
+};
 
 }  // namespace
 
@@ -73,6 +84,18 @@ std::shared_ptr<sound::Mixer> mixerWithSounds(const std::filesystem::path& dataD
     }
     mixer->setRotor(load(std::string(sound::RotorFile)));
     return mixer;
+}
+
+std::shared_ptr<AudioSource> mixerAsAudio(std::shared_ptr<sound::Mixer> mixer) {
+    return std::make_shared<MixerAudio>(std::move(mixer));
+}
+
+std::function<void(bool muted)> soundSettingKeeper(const std::filesystem::path& path) {
+    return [path](bool muted) {
+        if (!sound::writeSoundOn(path, !muted)) {
+            std::cerr << "rotorvex: cannot keep the sound setting in " << path.string() << std::endl;
+        }
+    };
 }
 
 std::shared_ptr<SoundRun> soundRunOf(const std::filesystem::path& logPath, std::shared_ptr<sound::Mixer> mixer) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/audio_source.h"
 #include "sound/mixer.h"
 #include "sound/sound_observer.h"
 
@@ -48,6 +49,13 @@ private:
 // The mixer with the data folder's sounds; a sound whose file is missing stays silent, one that
 // cannot be read is named on stderr.
 std::shared_ptr<sound::Mixer> mixerWithSounds(const std::filesystem::path& dataDir);
+
+// The mixer as what a window or a page plays.
+std::shared_ptr<AudioSource> mixerAsAudio(std::shared_ptr<sound::Mixer> mixer);
+
+// Keeps the sound on or off, as the player turned it, in the settings file at `path`; a failure
+// is named on stderr.
+std::function<void(bool muted)> soundSettingKeeper(const std::filesystem::path& path);
 
 // A run's sound; none when there is neither log nor mixer.
 std::shared_ptr<SoundRun> soundRunOf(const std::filesystem::path& logPath, std::shared_ptr<sound::Mixer> mixer);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/key_staging.h"
+#include "platform/key_staging.h"
 #include "platform/text_screen.h"
 
 namespace rvx {

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/sdl/key_staging.h"
+#include "platform/key_staging.h"
 
 namespace rvx {
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 
 #include "platform/errors.h"
@@ -38,20 +37,20 @@ bool choosesSoftware(RendererChoice choice, std::string& note) {
     return drawsInSoftware(*probe);
 }
 
+LiveOptions liveOptionsOf(const SdlOptions& options) {
+    LiveOptions live;
+    live.recordPath = options.recordPath;
+    live.script = options.script;
+    live.replay = options.replay;
+    live.computerKeys = options.computerKeys;
+    live.passWatcher = options.passWatcher;
+    return live;
+}
+
 }  // namespace
 
-SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
-    if (options_.script) {
-        script_.emplace(std::move(*options_.script));
-        options_.script.reset();
-        clockFromScript_ = options_.replay;
-    }
-    if (!options_.recordPath.empty()) {
-        recorder_ = std::make_unique<Recorder>(options_.recordPath);
-        if (!recorder_->ok()) {
-            throw ProgramEnd{1, "rotorvex: cannot write the recording: " + options_.recordPath};
-        }
-    }
+SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options), passes_(liveOptionsOf(options)) {
+    options_.script.reset();
     WindowSetup setup;
     setup.fullscreen = options_.fullscreen;
     setup.scale = options_.scale;
@@ -66,7 +65,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
     setup.muted = options_.muted;
     setup.soundToggled = options_.soundToggled;
     window_ = std::make_unique<WindowThread>(setup, stagedKeys_);
-    window_->hearKeyboard(!replaying());
+    window_->hearKeyboard(!passes_.replaying());
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -82,7 +81,7 @@ void SdlPlatform::present(const std::uint8_t* layer0, const Palette& palette) {
     layer0_ = layer0;
     palette_ = &palette;
     showingText_ = false;
-    window_->frames().postPicture(layer0, palette, passIndex_, std::move(keysRead_));
+    window_->frames().postPicture(layer0, palette, passes_.passIndex(), std::move(keysRead_));
     keysRead_.clear();
     window_->wake();
 }
@@ -91,7 +90,7 @@ void SdlPlatform::presentText(const TextScreen& screen) {
     textScreen_ = screen;
     showingText_ = true;
     textPresented_ = true;
-    window_->frames().postText(screen, passIndex_, std::move(keysRead_));
+    window_->frames().postText(screen, passes_.passIndex(), std::move(keysRead_));
     keysRead_.clear();
     window_->wake();
 }
@@ -101,39 +100,15 @@ void SdlPlatform::pumpEvents() {
 }
 
 // A window closed mid-pass ends a replay of it at the start of the next pass.
-void SdlPlatform::endByWindow() {
-    if (recorder_) recorder_->end(passIndex_ + 1);
-    throw ProgramEnd{0, ""};
-}
-
-bool SdlPlatform::replaying() const { return options_.replay && script_ && !script_->ranOut(); }
+void SdlPlatform::endByWindow() { passes_.endByPlayer(); }
 
 void SdlPlatform::pass(Scene scene, KeyTable& keys) {
-    ++passIndex_;
-    passStartSeconds_ = retraceSeconds();
-    clockReadThisPass_ = false;
-    const bool keyboardHeard = !replaying();
+    passes_.begin();
+    const bool keyboardHeard = !passes_.replaying();
     window_->hearKeyboard(keyboardHeard);
     pumpEvents();
     if (keyboardHeard) stagedKeys_.applyTo(keys, &keysRead_);
-    if (options_.passWatcher) options_.passWatcher(scene, passIndex_);
-    ScriptPlayer::Outcome outcome = ScriptPlayer::Outcome::ranOut;
-    if (script_) {
-        const ShownScreen screen{layer0_, palette_, &textScreen_, showingText_};
-        const auto setClock = [&](double seconds) {
-            clockSeconds_ = seconds;
-            clockSetAt_ = passStartSeconds_;
-            clockFromScript_ = true;
-            if (recorder_) {
-                recorder_->pass(passIndex_, keys);
-                recorder_->clock(seconds);
-            }
-        };
-        outcome = script_->run(passIndex_, scene, keys, screen, setClock);
-    }
-    if (options_.computerKeys) options_.computerKeys(scene, keys);
-    if (recorder_) recorder_->pass(passIndex_, keys);
-    if (outcome == ScriptPlayer::Outcome::ended) throw ProgramEnd{0, ""};
+    passes_.finish(scene, keys, ShownScreen{layer0_, palette_, &textScreen_, showingText_});
 }
 
 double SdlPlatform::realNow() const {
@@ -141,15 +116,13 @@ double SdlPlatform::realNow() const {
 }
 
 double SdlPlatform::now() {
-    lastNowGiven_ = realNow();
-    return lastNowGiven_;
+    const double t = realNow();
+    passes_.nowGiven(t);
+    return t;
 }
 
 void SdlPlatform::sleepUntil(double t) {
-    // The kit sleeps to the count-th retrace start after its reading of now(), so t - that reading
-    // lies in (count - 1, count] retraces (the kit's floor allows 1e-6 of a retrace either way).
-    const double retraces = std::ceil((t - lastNowGiven_) * RetraceHz - 1e-6);
-    if (retraces >= 1) retraceTicks_ += static_cast<long>(retraces);
+    passes_.sleeping(t);
     for (;;) {
         pumpEvents();
         const double current = realNow();
@@ -160,32 +133,6 @@ void SdlPlatform::sleepUntil(double t) {
     }
 }
 
-double SdlPlatform::realTimeOfDay() {
-    using std::chrono::system_clock;
-    const system_clock::time_point clock = system_clock::now();
-    const std::time_t whole = system_clock::to_time_t(clock);
-    std::tm local{};
-    localtime_r(&whole, &local);
-    double fraction =
-        std::chrono::duration<double>(clock - system_clock::from_time_t(whole)).count();
-    fraction = std::clamp(fraction, 0.0, 0.999999);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
-
-// Readings are answered the way a headless run answers them, from a clock value set at the start
-// of the pass and the retraces waited since. The first reading of a pass takes that value from
-// the real clock and records it, so a replay sets the same value at the same pass and every
-// reading of the run comes out the same to the last bit.
-double SdlPlatform::timeOfDay() {
-    if (!clockFromScript_ && passIndex_ >= 0 && !clockReadThisPass_) {
-        double atPassStart = realTimeOfDay() - (retraceSeconds() - passStartSeconds_);
-        if (atPassStart < 0) atPassStart += 86400.0;
-        clockSeconds_ = atPassStart;
-        clockSetAt_ = passStartSeconds_;
-        clockReadThisPass_ = true;
-        if (recorder_) recorder_->clock(atPassStart);
-    }
-    return std::fmod(clockSeconds_ + (retraceSeconds() - clockSetAt_), 86400.0);
-}
+double SdlPlatform::timeOfDay() { return passes_.timeOfDay(); }
 
 }  // namespace rvx

@@ -13,9 +13,9 @@
 
 #include "platform/audio_source.h"
 #include "platform/platform.h"
-#include "platform/recorder.h"
+#include "platform/key_staging.h"
+#include "platform/live_passes.h"
 #include "platform/script_player.h"
-#include "platform/sdl/key_staging.h"
 #include "platform/sdl/window_thread.h"
 #include "platform/text_render.h"
 
@@ -66,15 +66,9 @@ public:
     double timeOfDay() override;
     void pass(Scene scene, KeyTable& keys) override;
 
-    // Retraces the kit has waited so far, as seconds: the time a headless run of the same passes
-    // would have reached.
-    double retraceSeconds() const { return static_cast<double>(retraceTicks_) / RetraceHz; }
-
 private:
     [[noreturn]] void endByWindow();
-    bool replaying() const;
     double realNow() const;
-    static double realTimeOfDay();
 
     SdlOptions options_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -88,19 +82,7 @@ private:
     bool showingText_ = false;
     bool textPresented_ = false;
 
-    std::unique_ptr<Recorder> recorder_;
-    std::optional<ScriptPlayer> script_;
-    long passIndex_ = -1;
-
-    // The time of day, kept as a headless run keeps it: a clock value set at the start of a pass
-    // plus the retraces waited since. The first reading of each pass sets it from the real clock.
-    long retraceTicks_ = 0;
-    double lastNowGiven_ = 0;      // the kit reads now() just before each retrace wait
-    double passStartSeconds_ = 0;  // retraceSeconds() at the start of the current pass
-    double clockSeconds_ = 0;
-    double clockSetAt_ = 0;
-    bool clockReadThisPass_ = false;
-    bool clockFromScript_ = false;  // a replay, or a script that set the clock
+    LivePasses passes_;
 };
 
 }  // namespace rvx

@@ -18,15 +18,8 @@
 namespace rvx {
 namespace {
 
-// A VGA text mode turns its blink every 16 retraces.
-constexpr double BlinkPeriod = 32 / RetraceHz;
 // With nothing to draw, the thread still looks up this often (the events wake it sooner).
 constexpr int IdleWaitMs = 250;
-
-bool hasBlinkingCells(const TextScreen& screen) {
-    return std::any_of(screen.cells.begin(), screen.cells.end(),
-                       [](const TextCell& cell) { return (cell.attribute & 0x80) != 0; });
-}
 
 ProgramEnd noDisplay(const std::string& reason) {
     return ProgramEnd{1, "rotorvex: no usable display (" + reason +
@@ -202,7 +195,7 @@ int WindowThread::msUntilWork() const {
     double due = t + IdleWaitMs / 1000.0;
     if (stale_ || frames_.hasNew()) due = std::min(due, pacer_.nextShowAt());
     if (shownBlinks()) {
-        const double half = BlinkPeriod / 2;
+        const double half = TextBlinkPeriod / 2;
         due = std::min(due, (std::floor(t / half) + 1) * half);
     }
     return due <= t ? 0 : static_cast<int>(std::ceil((due - t) * 1000));
@@ -210,7 +203,7 @@ int WindowThread::msUntilWork() const {
 
 bool WindowThread::shownBlinks() const { return shown_.text && hasBlinkingCells(shown_.textScreen); }
 
-bool WindowThread::blinkOnAt(double t) const { return std::fmod(t, BlinkPeriod) < BlinkPeriod / 2; }
+bool WindowThread::blinkOnAt(double t) const { return rvx::blinkOnAt(t); }
 
 bool WindowThread::sameAsShown(const Frame& frame) const {
     if (frame.text != shown_.text) return false;

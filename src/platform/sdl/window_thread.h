@@ -16,7 +16,7 @@
 #include "platform/sdl/argb_conversion.h"
 #include "platform/sdl/frame_mailbox.h"
 #include "platform/sdl/gamepads.h"
-#include "platform/sdl/key_staging.h"
+#include "platform/key_staging.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/show_pacer.h"
 #include "platform/text_render.h"

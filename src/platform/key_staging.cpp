@@ -1,4 +1,4 @@
-#include "platform/sdl/key_staging.h"
+#include "platform/key_staging.h"
 
 namespace rvx {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/sdl/key_staging.h"
+#include "platform/key_staging.h"
 
 namespace rvx {
 namespace {

@@ -1,5 +1,5 @@
-// Key changes from window events, held back until the next pass brings them to the key table.
-// The window's thread stages them; the game's thread applies them at the start of each pass.
+// Key changes from a window's or a page's events, held back until the next pass brings them to the
+// key table. The events may come on another thread than the game's (the window's does).
 #pragma once
 
 #include <array>

@@ -1,0 +1,21 @@
+// What the game asks of its web page: the functions of the page's script (web/page.js) that the
+// backend calls. Only the web build has them.
+#pragma once
+
+#include <cstdint>
+
+namespace rvx::page {
+
+// Shows width x height RGBA pixels on the canvas (320x200 for the game, 640x400 for text).
+void paint(const std::uint8_t* rgba, int width, int height);
+// Keeps window.rvx current for tools and tests: the scene's name and the pass count.
+void tellPass(const char* scene, long pass);
+// The game has ended with this exit code; the page keeps its last picture.
+void tellEnd(int exitCode);
+// Offers bytes as a file for the player to save ("rotorvex-....png").
+void offerDownload(const char* name, const std::uint8_t* bytes, int size);
+void toggleFullscreen();
+// Starts the page's audio, which asks the game for each block of sound it plays.
+void startAudio(int rate);
+
+}  // namespace rvx::page
