@@ -7,10 +7,19 @@
 # make fuzz: the libFuzzer targets (clang), each run for FUZZ_SECONDS (default 60).
 # make soak: the whole game headless for SOAK_FRAMES frames (default 100,000) in every game mode.
 # make bench: set up, build, run every benchmark and write $(BUILD_DIR)/bench/report.md.
+# make web: the game for web browsers, in $(WEB_BUILD_DIR)/site (index.html, rotorvex.js, .wasm,
+#   .data: any static web server serves it); built with emscripten on the native build's data set.
+# make web-serve: make web, then serve the page on http://127.0.0.1:$(WEB_PORT)/ until Ctrl+C.
+# make web-test: make web, then its tests: the page in headless Chromium, and the web build's game
+#   against the native one. make test runs them too.
+# make web-bench: make web, then measure the page's size, start and pace into
+#   $(WEB_BUILD_DIR)/bench/report.md.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
 NARROWING_BUILD_DIR ?= build-narrowing
+WEB_BUILD_DIR ?= build-web
+WEB_PORT ?= 8070
 FUZZ_SECONDS ?= 60
 SOAK_FRAMES ?= 100000
 JOBS ?= $(shell nproc)
@@ -19,7 +28,7 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DRVX_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test bench clean sanitize narrowing fuzz soak
+.PHONY: all setup configure build run test bench clean sanitize narrowing fuzz soak web web-serve web-test web-bench
 
 all: build
 
@@ -37,6 +46,7 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
 ifeq ($(CI),true)
 	# Once more in random order, so that tests which lean on each other's files or order show.
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --schedule-random
@@ -76,4 +86,22 @@ bench: build
 	@bench/report.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(NARROWING_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(NARROWING_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR)
+
+# Emscripten's tools need Debian's acorn, which a node from elsewhere does not look for.
+web web-test web-bench: export NODE_PATH = /usr/share/nodejs
+web: build
+	emcmake cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DRVX_WEB_DATA=$(abspath $(BUILD_DIR))/dist/data $(CMAKE_FLAGS)
+	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+web-serve: web
+	@echo "Serving the game on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD_DIR)/site
+
+web-test: web
+	RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) \
+	  node --test web/tests/
+
+web-bench: web
+	RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) node bench/web/measure.mjs

@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ g++-multilib clang pkg-config
   libsdl2-dev libx11-dev libxtst-dev libgl1-mesa-dri libpng-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   xvfb xauth xdotool imagemagick desktop-file-utils
+  emscripten chromium nodejs
 )
 
 missing=()
@@ -14,7 +15,24 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The machine's own node may come with npm; Debian's node has it in a package of its own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+# The browser tests' node packages, pinned by web/package-lock.json, when they are not there yet
+# or the lock file has changed since. Chromium is Debian's: puppeteer downloads no browser.
+install_web_packages() {
+  local web
+  web="$(dirname "$0")/../web"
+  if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    echo "setup: installing the browser tests' node packages"
+    (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  install_web_packages
+  exit 0
+fi
 
 echo "setup: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -28,3 +46,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${run_as_root[@]}" apt-get update -qq
 "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_web_packages

@@ -152,6 +152,18 @@
     }
   }
 
+  // rvx.shotOfNextPass(): the canvas as the next pass starts, with that pass's number and scene;
+  // the same screen a capture of that pass shows in a headless run of the same keys.
+  const shotsWanted = [];
+  window.rvx.shotOfNextPass = () => new Promise((resolve) => shotsWanted.push(resolve));
+  function takeShot(scene, pass) {
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    const shot = { scene, pass, width: canvas.width, height: canvas.height, rgba: btoa(text) };
+    for (const resolve of shotsWanted.splice(0)) resolve(shot);
+  }
+
   window.Module = {
     canvas,
     arguments: argumentsFromAddress(window.location.search),
@@ -175,6 +187,7 @@
       tellPass: (scene, pass) => {
         window.rvx.scene = scene;
         window.rvx.pass = pass;
+        if (shotsWanted.length) takeShot(scene, pass);
       },
       tellEnd: (exitCode) => {
         window.rvx.ended = true;

@@ -174,9 +174,11 @@ double WebPlatform::timeOfDay() { return passes_.timeOfDay(); }
 
 void WebPlatform::pass(Scene scene, KeyTable& keys) {
     passes_.begin();
+    // The canvas shows what the pass starts with, the screen a capture of the pass would take.
+    paintIfChanged();
+    page::tellPass(sceneName(scene), passes_.passIndex());
     if (!passes_.replaying()) stagedKeys_.applyTo(keys);
     passes_.finish(scene, keys, ShownScreen{layer0_, palette_, &textScreen_, showingText_});
-    page::tellPass(sceneName(scene), passes_.passIndex());
     if (clock() - lastTurn_ >= LongestWithoutATurn) giveBrowserItsTurn(0);
 }
 

@@ -1,0 +1,45 @@
+// The two builds of the game the web tests run: the native program and the web build's headless
+// runner under node, each in a scratch folder with its own copy of the bundled data set.
+import { execFile } from 'node:child_process';
+import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run the web tests through make web-test`);
+  return value;
+}
+
+export const webBuild = required('RVX_WEB_BUILD');
+export const nativeBuild = required('RVX_NATIVE_BUILD');
+export const siteDir = join(webBuild, 'site');
+export const bundledData = join(nativeBuild, 'dist', 'data');
+
+// A folder of its own for one run, with a copy of the data set in data/; removed by the caller.
+export function scratchFolder(prefix) {
+  const dir = mkdtempSync(join(tmpdir(), `rvx-${prefix}-`));
+  cpSync(bundledData, join(dir, 'data'), { recursive: true });
+  return dir;
+}
+
+export function removeFolder(dir) {
+  rmSync(dir, { recursive: true, force: true });
+}
+
+// Runs a script headless in dir (captures land there): natively, or the web build under node.
+// Resolves with { code, stdout, stderr }.
+export function runHeadless(build, dir, scriptText, extraArgs = []) {
+  writeFileSync(join(dir, 'run.script'), scriptText);
+  const gameArgs = ['--headless', '--data', join(dir, 'data'), '--script', 'run.script', ...extraArgs];
+  const [file, args] =
+    build === 'native'
+      ? [join(nativeBuild, 'rotorvex'), gameArgs]
+      // 3.1.6's loader takes node's own fetch for a browser's and fails on a file path.
+      : [process.execPath, ['--no-experimental-fetch', join(webBuild, 'headless', 'rotorvex-headless.js'), ...gameArgs]];
+  return new Promise((resolve) => {
+    execFile(file, args, { cwd: dir, timeout: 120000, maxBuffer: 1 << 24 }, (error, stdout, stderr) => {
+      resolve({ code: error ? (error.code ?? -1) : 0, stdout, stderr });
+    });
+  });
+}
