@@ -7,13 +7,18 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
+  const view = document.getElementById('view');
+  const viewContext = view.getContext('2d', { alpha: false });
+  const sharp = document.createElement('canvas');
+  const sharpContext = sharp.getContext('2d', { alpha: false });
   const start = document.getElementById('start');
   const status = document.getElementById('status');
   let image = null;
 
-  // The scene and the pass count as the game's state captures name them; stores: how many
-  // times the saved folder has reached the browser's storage.
-  window.rvx = { scene: '', pass: -1, ended: false, exitCode: null, stores: 0 };
+  // The scene and the pass count as the game's state captures name them; workSeconds: the time
+  // the game has run between the browser's turns; stores: how many times the saved folder has
+  // reached the browser's storage.
+  window.rvx = { scene: '', pass: -1, workSeconds: 0, ended: false, exitCode: null, stores: 0 };
 
   // The options a page's address may give, each as ?name or ?name=value. Nothing else reaches
   // the program's command line; --record writes to a fixed file in memory only.
@@ -27,16 +32,31 @@
     return args;
   }
 
-  // 4:3 as on the monitor of the day: the largest whole multiple of 320x200 that fits, drawn
-  // sharp, then stretched smoothly to the 4:3 box that fits the stage.
+  // 4:3 as on the monitor of the day, as the window shows it: the picture blown up by the largest
+  // whole multiple that fits, sharp, then stretched smoothly to the 4:3 box that fits the stage.
+  // (CSS cannot do the two steps: a pixelated canvas stays pixelated through any stretch.)
   function fit() {
     const width = stage.clientWidth, height = stage.clientHeight;
-    const boxWidth = Math.min(width, height * 4 / 3), boxHeight = boxWidth * 3 / 4;
-    const whole = Math.max(1, Math.floor(Math.min(boxWidth / 320, boxHeight / 200)));
-    canvas.style.width = 320 * whole + 'px';
-    canvas.style.height = 200 * whole + 'px';
-    const scaleX = boxWidth / (320 * whole), scaleY = boxHeight / (200 * whole);
-    canvas.style.transform = `scale(${scaleX}, ${scaleY}) translate(-50%, -50%)`;
+    const boxWidth = Math.floor(Math.min(width, height * 4 / 3)), boxHeight = Math.floor(boxWidth * 3 / 4);
+    Object.assign(view.style, {
+      width: boxWidth + 'px', height: boxHeight + 'px',
+      left: Math.floor((width - boxWidth) / 2) + 'px', top: Math.floor((height - boxHeight) / 2) + 'px',
+    });
+    const ratio = window.devicePixelRatio || 1;
+    view.width = Math.max(1, Math.round(boxWidth * ratio));
+    view.height = Math.max(1, Math.round(boxHeight * ratio));
+    show();
+  }
+  function show() {
+    const whole = Math.max(1, Math.floor(Math.min(view.width / canvas.width, view.height / canvas.height)));
+    if (sharp.width !== canvas.width * whole || sharp.height !== canvas.height * whole) {
+      sharp.width = canvas.width * whole;
+      sharp.height = canvas.height * whole;
+    }
+    sharpContext.imageSmoothingEnabled = false;
+    sharpContext.drawImage(canvas, 0, 0, sharp.width, sharp.height);
+    viewContext.imageSmoothingEnabled = true;
+    viewContext.drawImage(sharp, 0, 0, view.width, view.height);
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -48,14 +68,14 @@
   }
   document.getElementById('fullscreen').addEventListener('click', () => {
     toggleFullscreen();
-    canvas.focus();
+    view.focus();
   });
 
   // Browsers start sound only after the player has done something on the page.
   let audio = null;
   function wake() {
     start.hidden = true;
-    canvas.focus();
+    view.focus();
     if (audio && audio.state !== 'running') audio.resume().catch(() => {});
   }
   start.addEventListener('click', wake);
@@ -92,6 +112,7 @@
     if (!image) image = context.createImageData(width, height);
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
+    show();
   }
 
   function offerDownload(name, bytes) {
@@ -184,9 +205,10 @@
     },
     rvxPage: {
       paint,
-      tellPass: (scene, pass) => {
+      tellPass: (scene, pass, workSeconds) => {
         window.rvx.scene = scene;
         window.rvx.pass = pass;
+        window.rvx.workSeconds = workSeconds;
         if (shotsWanted.length) takeShot(scene, pass);
       },
       tellEnd: (exitCode) => {

@@ -7,8 +7,8 @@
 EM_JS(void, rvx_page_paint, (const std::uint8_t* rgba, int width, int height), {
     Module.rvxPage.paint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
-EM_JS(void, rvx_page_tell_pass, (const char* scene, long pass), {
-    Module.rvxPage.tellPass(UTF8ToString(scene), pass);
+EM_JS(void, rvx_page_tell_pass, (const char* scene, long pass, double workSeconds), {
+    Module.rvxPage.tellPass(UTF8ToString(scene), pass, workSeconds);
 });
 EM_JS(void, rvx_page_tell_end, (int exitCode), { Module.rvxPage.tellEnd(exitCode); });
 EM_JS(void, rvx_page_offer_download, (const char* name, const std::uint8_t* bytes, int size), {
@@ -26,7 +26,7 @@ EM_JS(void, rvx_page_start_audio, (int rate), {
 namespace rvx::page {
 
 void paint(const std::uint8_t* rgba, int width, int height) { rvx_page_paint(rgba, width, height); }
-void tellPass(const char* scene, long pass) { rvx_page_tell_pass(scene, pass); }
+void tellPass(const char* scene, long pass, double workSeconds) { rvx_page_tell_pass(scene, pass, workSeconds); }
 void tellEnd(int exitCode) { rvx_page_tell_end(exitCode); }
 void offerDownload(const char* name, const std::uint8_t* bytes, int size) {
     rvx_page_offer_download(name, bytes, size);

@@ -8,8 +8,9 @@ namespace rvx::page {
 
 // Shows width x height RGBA pixels on the canvas (320x200 for the game, 640x400 for text).
 void paint(const std::uint8_t* rgba, int width, int height);
-// Keeps window.rvx current for tools and tests: the scene's name and the pass count.
-void tellPass(const char* scene, long pass);
+// Keeps window.rvx current for tools and tests: the scene's name, the pass count, and the seconds
+// the game has worked so far (the time it did not leave to the browser).
+void tellPass(const char* scene, long pass, double workSeconds);
 // The game has ended with this exit code; the page keeps its last picture.
 void tellEnd(int exitCode);
 // Offers bytes as a file for the player to save ("rotorvex-....png").

@@ -155,6 +155,7 @@ void WebPlatform::paintIfChanged() {
 
 void WebPlatform::giveBrowserItsTurn(double sleepMs) {
     paintIfChanged();
+    workSeconds_ += clock() - lastTurn_;
     emscripten_sleep(static_cast<unsigned>(sleepMs));
     lastTurn_ = clock();
 }
@@ -176,7 +177,7 @@ void WebPlatform::pass(Scene scene, KeyTable& keys) {
     passes_.begin();
     // The canvas shows what the pass starts with, the screen a capture of the pass would take.
     paintIfChanged();
-    page::tellPass(sceneName(scene), passes_.passIndex());
+    page::tellPass(sceneName(scene), passes_.passIndex(), workSeconds_ + (clock() - lastTurn_));
     if (!passes_.replaying()) stagedKeys_.applyTo(keys);
     passes_.finish(scene, keys, ShownScreen{layer0_, palette_, &textScreen_, showingText_});
     if (clock() - lastTurn_ >= LongestWithoutATurn) giveBrowserItsTurn(0);

@@ -62,6 +62,7 @@ private:
     KeyStaging stagedKeys_;
     double start_ = 0;
     double lastTurn_ = 0;  // when the browser last had its turn
+    double workSeconds_ = 0;  // the time the game has run between the browser's turns
 
     const std::uint8_t* layer0_ = nullptr;
     const Palette* palette_ = nullptr;
