@@ -17,8 +17,11 @@
 
   // The scene and the pass count as the game's state captures name them; workSeconds: the time
   // the game has run between the browser's turns; stores: how many times the saved folder has
-  // reached the browser's storage.
-  window.rvx = { scene: '', pass: -1, workSeconds: 0, ended: false, exitCode: null, stores: 0 };
+  // reached the browser's storage;  // sound: the blocks the page's audio has played and the loudest sample in them (a tool may set
+  // it back to 0).
+  window.rvx = {
+    scene: '', pass: -1, workSeconds: 0, ended: false, exitCode: null, stores: 0, sound: { blocks: 0, loudest: 0 },
+  };
 
   // The options a page's address may give, each as ?name or ?name=value. Nothing else reaches
   // the program's command line; --record writes to a fixed file in memory only.
@@ -95,10 +98,14 @@
     node.onaudioprocess = (event) => {
       const left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
       const samples = mix(left.length);
+      let loudest = 0;
       for (let i = 0; i < left.length; ++i) {
         left[i] = samples[2 * i] / 32768;
         right[i] = samples[2 * i + 1] / 32768;
+        loudest = Math.max(loudest, Math.abs(samples[2 * i]), Math.abs(samples[2 * i + 1]));
       }
+      window.rvx.sound.blocks += 1;
+      window.rvx.sound.loudest = Math.max(window.rvx.sound.loudest, loudest);
     };
     node.connect(audio.destination);
   }

@@ -64,6 +64,7 @@ test('every screen in the page is the one the native program draws at the same p
   await tap(page, 'Enter');
 
   await look('play', 'play');
+  await page.evaluate(() => { window.rvx.sound.loudest = 0; });
   for (const key of ['w', 'd', 'Tab', 'ArrowUp', 'ArrowLeft', 'Enter']) await page.keyboard.down(key);
   await sleep(1500);
   for (const key of ['w', 'ArrowUp']) await page.keyboard.up(key);
@@ -71,6 +72,18 @@ test('every screen in the page is the one the native program draws at the same p
   await sleep(1500);
   shots.push({ name: 'play-flying', ...(await shotOfNextPass(page)) });
   for (const key of ['s', 'd', 'Tab', 'ArrowDown', 'ArrowLeft', 'Enter']) await page.keyboard.up(key);
+  // The match was heard through the page's audio; F8 silences it, and turns it on again.
+  assert.ok((await page.evaluate(() => window.rvx.sound.loudest)) > 1000, 'the match was not heard');
+  await tap(page, 'F8');
+  await sleep(300);
+  const blocksMuted = await page.evaluate(() => { window.rvx.sound.loudest = 0; return window.rvx.sound.blocks; });
+  await page.keyboard.down('Tab');
+  await sleep(1000);
+  await page.keyboard.up('Tab');
+  const muted = await page.evaluate(() => window.rvx.sound);
+  assert.ok(muted.blocks > blocksMuted + 5, 'the page stopped playing sound blocks');
+  assert.equal(muted.loudest, 0, 'F8 did not silence the page');
+  await tap(page, 'F8');
   await tap(page, 'Escape');
   await look('menu-after-play', 'menu');
 
