@@ -42,18 +42,18 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     options.font = &kitFont();
     options.screenshotFolder = (dataDir / "screenshots").string();
     options.title = windowTitle(line);
-    options.computerKeys = computerKeysOf(line, game);
+    options.live.computerKeys = computerKeysOf(line, game);
     std::shared_ptr<sound::Mixer> mixer = mixerWithSounds(dataDir);
     options.audio = mixerAsAudio(mixer);
     const fs::path soundSettings = dataDir / sound::SoundSettingsFile;
     options.muted = line.mute || !sound::readSoundOn(soundSettings);
     options.soundToggled = soundSettingKeeper(soundSettings);
     sound = soundRunOf(soundLogOf(line, startDir), mixer);
-    options.passWatcher = soundWatcherOf(sound, game);
-    if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
+    options.live.passWatcher = soundWatcherOf(sound, game);
+    if (!line.recordPath.empty()) options.live.recordPath = absoluteFrom(startDir, line.recordPath).string();
     if (!scriptOf(line).empty()) {
-        options.script = readScript(scriptOf(line), startDir, game);
-        options.replay = !line.replayPath.empty();
+        options.live.script = readScript(scriptOf(line), startDir, game);
+        options.live.replay = !line.replayPath.empty();
     }
     return std::make_unique<SdlPlatform>(options);
 }

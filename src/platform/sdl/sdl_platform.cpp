@@ -37,20 +37,10 @@ bool choosesSoftware(RendererChoice choice, std::string& note) {
     return drawsInSoftware(*probe);
 }
 
-LiveOptions liveOptionsOf(const SdlOptions& options) {
-    LiveOptions live;
-    live.recordPath = options.recordPath;
-    live.script = options.script;
-    live.replay = options.replay;
-    live.computerKeys = options.computerKeys;
-    live.passWatcher = options.passWatcher;
-    return live;
-}
-
 }  // namespace
 
-SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options), passes_(liveOptionsOf(options)) {
-    options_.script.reset();
+SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options), passes_(options.live) {
+    options_.live = {};
     WindowSetup setup;
     setup.fullscreen = options_.fullscreen;
     setup.scale = options_.scale;

@@ -33,21 +33,11 @@ struct SdlOptions {
     bool muted = false;
     std::function<void(bool muted)> soundToggled;
     const FontRows* font = nullptr;  // for the text screen; without it only backgrounds show
-    std::string recordPath;  // when set, the run is recorded as a replayable script
-    // A script run in the window: its key changes, clock settings and captures, at real pace.
-    std::optional<ScriptSetup> script;
-    // The script is a replay: until it has run out the keyboard and the pads are not heard, and the
-    // time of day is the recording's.
-    bool replay = false;
     std::string screenshotFolder = "screenshots";  // where F12 writes
     std::string title = "Rotorvex 2";
-    // Players the computer flies: at every pass, once the keyboard, the pads and the script have
-    // changed the keys and before the recorder sees them, so that a recording holds the
-    // computer's keys like anyone's.
-    std::function<void(Scene, KeyTable&)> computerKeys;
-    // Told of every pass at its start, before the script: it sees the game as a capture of that
-    // pass does (the sound's observer).
-    std::function<void(Scene, long)> passWatcher;
+    // A recording, a script or replay beside the players, the computer's keys (after the keyboard,
+    // the pads and the script), the sound's pass watcher.
+    LiveOptions live;
 };
 
 class SdlPlatform : public Platform {
