@@ -77,8 +77,10 @@
   // Browsers start sound only after the player has done something on the page.
   let audio = null;
   function wake() {
-    start.hidden = true;
-    view.focus();
+    if (!start.hidden) {
+      start.hidden = true;
+      view.focus();
+    }
     if (audio && audio.state !== 'running') audio.resume().catch(() => {});
   }
   start.addEventListener('click', wake);

@@ -26,8 +26,10 @@ WebPlatform* thePlatform = nullptr;  // for the page's callbacks, which carry no
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     if (!thePlatform) return EM_FALSE;
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    // True keeps the browser from acting on the key too (scrolling on the arrows, Tab leaving the page).
-    return thePlatform->keyEvent(event->code, down, event->repeat, event->altKey) ? EM_TRUE : EM_FALSE;
+    const bool games = thePlatform->keyEvent(event->code, down, event->repeat, event->altKey);
+    // The game's keys are kept from the browser (no scrolling on the arrows, no Tab out of the
+    // page), but not the browser's shortcuts with Ctrl or the system key (Ctrl+R reloads).
+    return games && !event->ctrlKey && !event->metaKey ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -48,7 +50,6 @@ void stampedName(char* name, std::size_t size) {
 WebPlatform::WebPlatform(WebOptions options)
     : options_(std::move(options)), passes_(std::move(options_.live)), stagedKeys_([this] { return clock(); }) {
     start_ = emscripten_get_now() / 1000.0;
-    lastTurn_ = 0;
     muted_ = options_.muted;
     thePlatform = this;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);

@@ -43,7 +43,8 @@ public:
     // After the game has ended: the last screen stays, its blinking cells blinking, for ever.
     [[noreturn]] void holdLastScreen();
 
-    // The page's events, through the callbacks the constructor sets.
+    // The page's events, through the callbacks the constructor sets. keyEvent: whether the key
+    // is the game's or the page's own (F8, F11, F12, Alt+Enter), not the browser's.
     bool keyEvent(const char* domCode, bool down, bool repeat, bool altHeld);
     void focusLost() { stagedKeys_.releaseAll(); }
     // Fills the page's audio block: `frames` stereo frames, or silence without sound.
