@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/sdl/gamepad_keys.h"
+#include "platform/gamepad_keys.h"
 
 union SDL_Event;
 struct _SDL_GameController;

@@ -179,7 +179,10 @@ void WebPlatform::pass(Scene scene, KeyTable& keys) {
     // The canvas shows what the pass starts with, the screen a capture of the pass would take.
     paintIfChanged();
     page::tellPass(sceneName(scene), passes_.passIndex(), workSeconds_ + (clock() - lastTurn_));
-    if (!passes_.replaying()) stagedKeys_.applyTo(keys);
+    if (!passes_.replaying()) {
+        pads_.poll();
+        stagedKeys_.applyTo(keys);
+    }
     passes_.finish(scene, keys, ShownScreen{layer0_, palette_, &textScreen_, showingText_});
     if (clock() - lastTurn_ >= LongestWithoutATurn) giveBrowserItsTurn(0);
 }

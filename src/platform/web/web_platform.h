@@ -13,6 +13,7 @@
 #include "platform/live_passes.h"
 #include "platform/platform.h"
 #include "platform/text_render.h"
+#include "platform/web/web_gamepads.h"
 
 namespace rvx {
 
@@ -46,7 +47,10 @@ public:
     // The page's events, through the callbacks the constructor sets. keyEvent: whether the key
     // is the game's or the page's own (F8, F11, F12, Alt+Enter), not the browser's.
     bool keyEvent(const char* domCode, bool down, bool repeat, bool altHeld);
-    void focusLost() { stagedKeys_.releaseAll(); }
+    void focusLost() {
+        stagedKeys_.releaseAll();
+        pads_.forgetHeld();
+    }
     // Fills the page's audio block: `frames` stereo frames, or silence without sound.
     const std::int16_t* mixAudio(int frames);
 
@@ -61,6 +65,7 @@ private:
     WebOptions options_;
     LivePasses passes_;
     KeyStaging stagedKeys_;
+    WebGamepads pads_{stagedKeys_};
     double start_ = 0;
     double lastTurn_ = 0;  // when the browser last had its turn
     double workSeconds_ = 0;  // the time the game has run between the browser's turns

@@ -10,9 +10,11 @@ export async function launchBrowser() {
   });
 }
 
-// A page of the game with its errors collected.
-export async function openGame(browser, url) {
+// A page of the game with its errors collected; beforeLoad, if given, runs in the page before
+// any of its own scripts.
+export async function openGame(browser, url, beforeLoad = null) {
   const page = await browser.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.setViewport({ width: 1024, height: 768 });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));

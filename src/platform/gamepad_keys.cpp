@@ -1,4 +1,4 @@
-#include "platform/sdl/gamepad_keys.h"
+#include "platform/gamepad_keys.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Two gamepads as the two players' keys: the first pad plugged in plays player 1, the second
 // player 2; their directions, fire and Start reach the game through the same key staging as the
-// keyboard.
+// keyboard. The window (SDL's game controllers) and the page (the browser's gamepads) feed it.
 #pragma once
 
 #include <array>
