@@ -84,6 +84,13 @@
     if (audio && audio.state !== 'running') audio.resume().catch(() => {});
   }
   start.addEventListener('click', wake);
+  // A hidden tab gets its timers slowed to a trickle, and the game with them: its sound stops
+  // too, rather than drone on.
+  document.addEventListener('visibilitychange', () => {
+    if (!audio) return;
+    if (document.hidden) audio.suspend().catch(() => {});
+    else if (start.hidden) audio.resume().catch(() => {});
+  });
   window.addEventListener('keydown', wake);
 
   function startAudio(rate, mix) {
