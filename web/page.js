@@ -217,7 +217,8 @@
     print: (text) => console.log(text),
     printErr: (text) => {
       console.error(text);
-      status.textContent = text;
+      // The program's own messages, not the usage text that may follow one.
+      if (text.startsWith('rotorvex: ')) status.textContent = text;
     },
     rvxPage: {
       paint,
