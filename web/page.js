@@ -102,6 +102,13 @@
       console.warn('rotorvex: no sound:', error);
       return;
     }
+    // The mix is made at the game's rate; at another it would play out of tune.
+    if (audio.sampleRate !== rate) {
+      console.warn(`rotorvex: no sound: the browser plays at ${audio.sampleRate} Hz, not ${rate}`);
+      audio.close().catch(() => {});
+      audio = null;
+      return;
+    }
     const block = 2048;
     const node = audio.createScriptProcessor(block, 0, 2);
     node.onaudioprocess = (event) => {
