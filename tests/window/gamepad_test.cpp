@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/gamepad_keys.h"
+#include "platform/gamepad_keys.h"
 #include "platform/sdl/gamepads.h"
 
 namespace rvx {
