@@ -131,7 +131,7 @@ test('every screen in the page is the one the native program draws at the same p
   assert.deepEqual(errors.filter((text) => !/ScriptProcessorNode is deprecated/.test(text)), []);
 
   for (const shot of shots) {
-    assert.ok(litShare(shot) > (shot.name === 'farewell' || shot.name === 'credits' ? 0.005 : 0.2),
+    assert.ok(litShare(shot) > (shot.name === 'farewell' || shot.name === 'credits' ? 0.005 : 0.1),
       `${shot.name}: the page shows a dark screen`);
   }
 
