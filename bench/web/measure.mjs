@@ -39,16 +39,21 @@ const server = await serve(site);
 const browser = await launchBrowser();
 try {
   // The title's first pass, from the start of navigation, over five fresh loads.
+  // The load event stands beside it: the page's own files are in by then, the game's still coming.
   const starts = [];
+  const afterLoad = [];
   for (let i = 0; i < 5; ++i) {
     const context = await browser.createBrowserContext();
     const { page } = await openGame(context, server.url);
     await page.waitForFunction(() => window.rvx && window.rvx.scene === 'title', { polling: 'raf', timeout: 20000 });
-    starts.push(await page.evaluate(() => performance.now()));
+    const [now, loaded] = await page.evaluate(() => [performance.now(), performance.getEntriesByType('navigation')[0].loadEventEnd]);
+    starts.push(now);
+    afterLoad.push(now - loaded);
     await context.close();
   }
+  const median = (values) => [...values].sort((a, b) => a - b)[2];
   starts.sort((a, b) => a - b);
-  say(`title reached after (ms, budget 2000): median ${starts[2].toFixed(0)}, fastest ${starts[0].toFixed(0)}, slowest ${starts[4].toFixed(0)}`);
+  say(`title reached after (ms, budget 2000): median ${starts[2].toFixed(0)}, fastest ${starts[0].toFixed(0)}, slowest ${starts[4].toFixed(0)} from the start of navigation; median ${median(afterLoad).toFixed(0)} from the load event`);
 
   // The pace over 10 s: passes a second, and the time the game worked per pass.
   const { page } = await openGame(browser, server.url);
