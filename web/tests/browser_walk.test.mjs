@@ -3,30 +3,18 @@
 // credits and the farewell. Each screen the page showed is then checked against what the native
 // program draws at the same pass, from the page's own recording of the keys; the saved settings
 // and an F12 screenshot are checked too, and the settings again after a reload.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchBrowser, openGame, shotOfNextPass, waitForPasses, waitForScene } from './support/browser.mjs';
+import { openGame, serverAndBrowser, shotOfNextPass, sleep, waitForPasses, waitForScene } from './support/browser.mjs';
 import { firstDifference, litShare, pictureOfDump, pictureOfPng } from './support/pictures.mjs';
 import { removeFolder, runHeadless, scratchFolder, siteDir } from './support/programs.mjs';
 import { withCommandsAt } from './support/replay.mjs';
-import { serve } from './support/server.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-let server;
-let browser;
-before(async () => {
-  server = await serve(siteDir);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const game = serverAndBrowser(siteDir);
 
 // A tap as a person gives it: down, a moment, up.
 async function tap(page, key) {
@@ -42,7 +30,7 @@ test('every screen in the page is the one the native program draws at the same p
     removeFolder(downloads);
     removeFolder(replayDir);
   });
-  const { page, errors } = await openGame(browser, server.url + '?record');
+  const { page, errors } = await openGame(game.browser, game.server.url + '?record');
   const devtools = await page.createCDPSession();
   await devtools.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
@@ -128,7 +116,7 @@ test('every screen in the page is the one the native program draws at the same p
   await tap(page, 'Enter');
   await page.waitForFunction(() => window.rvx.ended, { timeout: 20000 });
   assert.equal(await page.evaluate(() => window.rvx.exitCode), 0);
-  assert.deepEqual(errors.filter((text) => !/ScriptProcessorNode is deprecated/.test(text)), []);
+  assert.deepEqual(errors, []);
 
   for (const shot of shots) {
     assert.ok(litShare(shot) > (shot.name === 'farewell' || shot.name === 'credits' ? 0.005 : 0.1),
@@ -173,7 +161,7 @@ test('every screen in the page is the one the native program draws at the same p
     `the screenshot is none of the screens of passes ${passBeforeF12}-${passAfterF12 + 1}`);
 
   // A reload: the game starts on the saved settings, from the browser's storage.
-  const reloaded = await openGame(browser, server.url);
+  const reloaded = await openGame(game.browser, game.server.url);
   await waitForScene(reloaded.page, 'title');
   const kept = await reloaded.page.evaluate(() => Module.FS.readFile('/saved/rotorvex2/zarvo.ini', { encoding: 'utf8' }));
   assert.equal(kept, saved, 'the saved settings did not survive the reload');

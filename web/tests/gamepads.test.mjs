@@ -2,25 +2,13 @@
 // the d-pad or the left stick fly, the south button fires, Start is Escape. The pads here are the
 // page's own objects in place of the browser's (headless Chromium has no pads to plug in); the
 // page's recording shows the keys the game saw.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { launchBrowser, openGame, waitForPasses, waitForScene } from './support/browser.mjs';
+import { openGame, serverAndBrowser, sleep, waitForPasses, waitForScene } from './support/browser.mjs';
 import { siteDir } from './support/programs.mjs';
-import { serve } from './support/server.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-let server;
-let browser;
-before(async () => {
-  server = await serve(siteDir);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const game = serverAndBrowser(siteDir);
 
 // Two pads of the standard mapping, at rest; window.testPads[i] to move them.
 function plugInTwoPads() {
@@ -34,7 +22,7 @@ function plugInTwoPads() {
 }
 
 test('two pads fly and fire for the two players, and Start leaves the match', async () => {
-  const { page, errors } = await openGame(browser, server.url + '?record', plugInTwoPads);
+  const { page, errors } = await openGame(game.browser, game.server.url + '?record', plugInTwoPads);
   await waitForScene(page, 'title');
   await page.keyboard.press('Enter');
   await waitForScene(page, 'menu');
@@ -73,6 +61,6 @@ test('two pads fly and fire for the two players, and Start leaves the match', as
   assert.ok(firstOf('up right') < firstOf('down esc'), 'Start came before the stick was let go');
   assert.deepEqual(padChanges.filter((line) => /^down (s|a|d|up|down|left)$/.test(line)), [],
     'a pad pressed a key it was not moved for');
-  assert.deepEqual(errors.filter((text) => !/ScriptProcessorNode is deprecated/.test(text)), []);
+  assert.deepEqual(errors, []);
   await page.close();
 });

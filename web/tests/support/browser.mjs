@@ -1,5 +1,10 @@
 // Debian's Chromium, headless, through puppeteer-core: the page with real key events.
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
+
+import { serve } from './server.mjs';
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export async function launchBrowser() {
   return puppeteer.launch({
@@ -8,6 +13,21 @@ export async function launchBrowser() {
     // As root Chromium has no sandbox; the page's sound starts without a click in a test.
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
   });
+}
+
+// A server of the built page in siteDir and a browser, for the tests of one file: started before
+// them, closed after them. Its server and browser are there once the first test runs.
+export function serverAndBrowser(siteDir) {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serve(siteDir);
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 // A page of the game with its errors collected; beforeLoad, if given, runs in the page before
@@ -19,7 +39,10 @@ export async function openGame(browser, url, beforeLoad = null) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
+    // Chromium's note that the page's audio node is deprecated is not the page's error.
+    if (message.type() === 'error' && !/ScriptProcessorNode is deprecated/.test(message.text())) {
+      errors.push(message.text());
+    }
   });
   await page.goto(url);
   return { page, errors };
