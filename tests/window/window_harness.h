@@ -153,6 +153,28 @@ private:
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const std::filesystem::path& dir, const std::string& screen = "1280x1024x24") {
+        // When many tests start servers at once, now and then one reports a display that then
+        // takes no connection (its log shows it racing others for the numbers): such a server is
+        // let go and another one started.
+        for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
+            start(dir, screen);
+            if (!name_.empty() && std::system(command("xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) != 0) {
+                server_.reset();
+                name_.clear();
+            }
+        }
+    }
+    const std::string& name() const { return name_; }
+    // The environment a program needs to open its window here, through X11 itself.
+    // Sound goes nowhere unless a test asks for it (a later SDL_AUDIODRIVER replaces this one).
+    std::vector<std::string> environment() const {
+        return {"DISPLAY=" + name_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+    }
+    // A command line that runs on this display.
+    std::string command(const std::string& text) const { return "env DISPLAY=" + name_ + " " + text; }
+
+private:
+    void start(const std::filesystem::path& dir, const std::string& screen) {
         int ends[2];
         if (::pipe(ends) != 0) return;
         server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
@@ -167,16 +189,7 @@ public:
         ::close(ends[0]);
         if (!number.empty()) name_ = ":" + number;
     }
-    const std::string& name() const { return name_; }
-    // The environment a program needs to open its window here, through X11 itself.
-    // Sound goes nowhere unless a test asks for it (a later SDL_AUDIODRIVER replaces this one).
-    std::vector<std::string> environment() const {
-        return {"DISPLAY=" + name_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
-    }
-    // A command line that runs on this display.
-    std::string command(const std::string& text) const { return "env DISPLAY=" + name_ + " " + text; }
 
-private:
     std::optional<Child> server_;
     std::string name_;
 };
