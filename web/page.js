@@ -209,7 +209,6 @@
   }
 
   window.Module = {
-    canvas,
     arguments: argumentsFromAddress(window.location.search),
     preRun: [() => {
       FS.mkdir('/saved');

@@ -121,37 +121,33 @@ bool WebPlatform::blinkOnNow() const { return blinkOnAt(clock()); }
 
 // The canvas shows the newest picture whenever the browser is about to get its turn, which is
 // when it can draw: before every sleep.
+// What the screen shows, as the PNG writer sees it: layer 0 through the palette, or the text
+// screen in the blink phase last painted; nothing before the first picture.
+WebPlatform::Picture WebPlatform::shownPicture() const {
+    static const FontRows noFont{};
+    if (showingText_) {
+        return {TextPixelWidth, TextPixelHeight,
+                renderTextScreen(textScreen_, options_.font ? *options_.font : noFont, paintedBlinkOn_)};
+    }
+    if (!layer0_ || !palette_) return {};
+    return {ScreenWidth, ScreenHeight, screenToRgb(layer0_, *palette_)};
+}
+
 void WebPlatform::paintIfChanged() {
     const bool blinkTurned = showingText_ && textHasBlink_ && blinkOnNow() != paintedBlinkOn_;
     if (!changed_ && !blinkTurned) return;
     changed_ = false;
-    if (showingText_) {
-        static const FontRows noFont{};
-        paintedBlinkOn_ = blinkOnNow();
-        const std::vector<std::uint8_t> rgb =
-            renderTextScreen(textScreen_, options_.font ? *options_.font : noFont, paintedBlinkOn_);
-        rgba_.resize(static_cast<std::size_t>(TextPixelWidth) * TextPixelHeight * 4);
-        for (std::size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) {
-            rgba_[j] = rgb[i];
-            rgba_[j + 1] = rgb[i + 1];
-            rgba_[j + 2] = rgb[i + 2];
-            rgba_[j + 3] = 255;
-        }
-        page::paint(rgba_.data(), TextPixelWidth, TextPixelHeight);
-        return;
+    if (showingText_) paintedBlinkOn_ = blinkOnNow();
+    const Picture picture = shownPicture();
+    if (picture.rgb.empty()) return;
+    rgba_.resize(picture.rgb.size() / 3 * 4);
+    for (std::size_t i = 0, j = 0; i < picture.rgb.size(); i += 3, j += 4) {
+        rgba_[j] = picture.rgb[i];
+        rgba_[j + 1] = picture.rgb[i + 1];
+        rgba_[j + 2] = picture.rgb[i + 2];
+        rgba_[j + 3] = 255;
     }
-    if (!layer0_ || !palette_) return;
-    std::array<std::array<std::uint8_t, 4>, 256> colours{};
-    for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) colours[i][c] = expandComponent((*palette_)[i * 3 + c]);
-        colours[i][3] = 255;
-    }
-    rgba_.resize(static_cast<std::size_t>(ScreenBytes) * 4);
-    for (int i = 0; i < ScreenBytes; ++i) {
-        const auto& colour = colours[layer0_[i]];
-        std::copy(colour.begin(), colour.end(), rgba_.begin() + i * 4);
-    }
-    page::paint(rgba_.data(), ScreenWidth, ScreenHeight);
+    page::paint(rgba_.data(), picture.width, picture.height);
 }
 
 void WebPlatform::giveBrowserItsTurn(double sleepMs) {
@@ -209,14 +205,8 @@ void WebPlatform::toggleSound() {
 }
 
 void WebPlatform::takeScreenshot() {
-    static const FontRows noFont{};
-    std::vector<std::uint8_t> png;
-    if (showingText_) {
-        png = encodePng(TextPixelWidth, TextPixelHeight,
-                        renderTextScreen(textScreen_, options_.font ? *options_.font : noFont, paintedBlinkOn_));
-    } else if (layer0_ && palette_) {
-        png = encodePng(ScreenWidth, ScreenHeight, screenToRgb(layer0_, *palette_));
-    }
+    const Picture picture = shownPicture();
+    const std::vector<std::uint8_t> png = encodePng(picture.width, picture.height, picture.rgb);
     if (png.empty()) return;
     char name[64];
     stampedName(name, sizeof name);

@@ -55,7 +55,14 @@ public:
     const std::int16_t* mixAudio(int frames);
 
 private:
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgb;
+    };
+
     double clock() const;
+    Picture shownPicture() const;
     void paintIfChanged();
     void giveBrowserItsTurn(double sleepMs);
     bool blinkOnNow() const;
