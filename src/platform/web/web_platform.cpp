@@ -137,17 +137,31 @@ void WebPlatform::paintIfChanged() {
     const bool blinkTurned = showingText_ && textHasBlink_ && blinkOnNow() != paintedBlinkOn_;
     if (!changed_ && !blinkTurned) return;
     changed_ = false;
-    if (showingText_) paintedBlinkOn_ = blinkOnNow();
-    const Picture picture = shownPicture();
-    if (picture.rgb.empty()) return;
-    rgba_.resize(picture.rgb.size() / 3 * 4);
-    for (std::size_t i = 0, j = 0; i < picture.rgb.size(); i += 3, j += 4) {
-        rgba_[j] = picture.rgb[i];
-        rgba_[j + 1] = picture.rgb[i + 1];
-        rgba_[j + 2] = picture.rgb[i + 2];
-        rgba_[j + 3] = 255;
+    if (showingText_) {
+        paintedBlinkOn_ = blinkOnNow();
+        const Picture picture = shownPicture();
+        rgba_.resize(picture.rgb.size() / 3 * 4);
+        for (std::size_t i = 0, j = 0; i < picture.rgb.size(); i += 3, j += 4) {
+            std::copy_n(picture.rgb.begin() + i, 3, rgba_.begin() + j);
+            rgba_[j + 3] = 255;
+        }
+        page::paint(rgba_.data(), picture.width, picture.height);
+        return;
     }
-    page::paint(rgba_.data(), picture.width, picture.height);
+    if (!layer0_ || !palette_) return;
+    // Seventy times a second: straight through a table of the palette's RGBA, with no RGB
+    // picture between (that way took 0.4 ms a pass more).
+    std::array<std::array<std::uint8_t, 4>, 256> colours{};
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) colours[i][c] = expandComponent((*palette_)[i * 3 + c]);
+        colours[i][3] = 255;
+    }
+    rgba_.resize(static_cast<std::size_t>(ScreenBytes) * 4);
+    for (int i = 0; i < ScreenBytes; ++i) {
+        const auto& colour = colours[layer0_[i]];
+        std::copy(colour.begin(), colour.end(), rgba_.begin() + i * 4);
+    }
+    page::paint(rgba_.data(), ScreenWidth, ScreenHeight);
 }
 
 void WebPlatform::giveBrowserItsTurn(double sleepMs) {
