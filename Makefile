@@ -5,7 +5,8 @@
 # make narrowing: every source compiled (not linked) by clang for 32-bit x86, warnings as errors:
 #   catches 64-bit values dropped into a 32-bit long, size_t or ptrdiff_t.
 # make fuzz: the libFuzzer targets (clang), each run for FUZZ_SECONDS (default 60).
-# make soak: the whole game headless for SOAK_FRAMES frames (default 100,000) in every game mode.
+# make soak: the whole game headless for SOAK_FRAMES frames (default 100,000) in every game mode,
+#   and SOAK_STARTS starts (default 25) of the window on each of four bare virtual X servers.
 # make bench: set up, build, run every benchmark and write $(BUILD_DIR)/bench/report.md.
 # make web: the game for web browsers, in $(WEB_BUILD_DIR)/site (index.html, rotorvex.js, .wasm,
 #   .data: any static web server serves it); built with emscripten on the native build's data set.
@@ -22,6 +23,7 @@ WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8070
 FUZZ_SECONDS ?= 60
 SOAK_FRAMES ?= 100000
+SOAK_STARTS ?= 25
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
@@ -81,6 +83,7 @@ fuzz: setup
 
 soak: build
 	RVX_SOAK_FRAMES=$(SOAK_FRAMES) $(BUILD_DIR)/tests/test_scenario --gtest_filter='Soak.*'
+	RVX_SOAK_STARTS=$(SOAK_STARTS) $(BUILD_DIR)/tests/test_window --gtest_filter='BareDisplay.*'
 
 bench: build
 	@bench/report.sh $(BUILD_DIR)

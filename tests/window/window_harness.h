@@ -149,20 +149,34 @@ private:
     std::optional<int> exitCode_;
 };
 
+// How a virtual display behaves when its last client leaves.
+enum class WhenIdle {
+    // Stays as it is, so that the tests' own short-lived tools (xdotool, import) cannot leave it
+    // resetting just as the next one connects.
+    staysUp,
+    // Resets, as a bare X server does: whoever connects in that moment is turned away.
+    resets,
+};
+
 // Xvfb picks a free display number itself and reports it once it accepts connections.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::filesystem::path& dir, const std::string& screen = "1280x1024x24") {
-        // When many tests start servers at once, now and then one reports a display that then
-        // takes no connection (its log shows it racing others for the numbers): such a server is
-        // let go and another one started.
-        for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
-            start(dir, screen);
-            if (!name_.empty() && std::system(command("xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) != 0) {
-                server_.reset();
-                name_.clear();
-            }
+    explicit VirtualDisplay(const std::filesystem::path& dir, const std::string& screen = "1280x1024x24",
+                            WhenIdle whenIdle = WhenIdle::staysUp) {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+        if (whenIdle == WhenIdle::staysUp) args.push_back("-noreset");
+        server_.emplace(args, std::vector<std::string>{}, dir, dir / "xvfb.log", ends[1]);
+        ::close(ends[1]);
+        std::string number;
+        char c = 0;
+        pollfd ready{ends[0], POLLIN, 0};
+        while (::poll(&ready, 1, 20000) == 1 && ::read(ends[0], &c, 1) == 1 && c != '\n') {
+            number += c;
         }
+        ::close(ends[0]);
+        if (!number.empty()) name_ = ":" + number;
     }
     const std::string& name() const { return name_; }
     // The environment a program needs to open its window here, through X11 itself.
@@ -174,22 +188,6 @@ public:
     std::string command(const std::string& text) const { return "env DISPLAY=" + name_ + " " + text; }
 
 private:
-    void start(const std::filesystem::path& dir, const std::string& screen) {
-        int ends[2];
-        if (::pipe(ends) != 0) return;
-        server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
-                        std::vector<std::string>{}, dir, dir / "xvfb.log", ends[1]);
-        ::close(ends[1]);
-        std::string number;
-        char c = 0;
-        pollfd ready{ends[0], POLLIN, 0};
-        while (::poll(&ready, 1, 20000) == 1 && ::read(ends[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        ::close(ends[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-
     std::optional<Child> server_;
     std::string name_;
 };

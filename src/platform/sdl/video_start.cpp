@@ -9,12 +9,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 namespace rvx {
 namespace {
 
+// An X server with no other client resets itself when its last client leaves, and turns away
+// whoever connects while it does. Our own renderer probe is such a client, just before the window
+// opens, so on a bare X server (a kiosk, a virtual display) a refused display is asked again for
+// this long before the game gives up on it.
+constexpr auto DisplayRetryTime = std::chrono::seconds(2);
+constexpr auto DisplayRetryStep = std::chrono::milliseconds(50);
 
 bool drawsNowhere(std::string_view driver) {
     return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
@@ -70,13 +78,7 @@ std::string lowercase(std::string text) {
     ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
 }
 
-}  // namespace
-
-std::optional<std::string> startVideo(std::string& why) {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
-        why = SDL_GetError();
-        return std::nullopt;
-    }
+std::optional<std::string> startVideoOnce(std::string& why) {
     if (environmentSet("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             why = SDL_GetError();
@@ -98,6 +100,21 @@ std::optional<std::string> startVideo(std::string& why) {
     why = environmentSet("DISPLAY") ? "cannot open the display " + std::string(std::getenv("DISPLAY"))
                                     : "DISPLAY is not set";
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> startVideo(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        why = SDL_GetError();
+        return std::nullopt;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + DisplayRetryTime;
+    for (;;) {
+        std::optional<std::string> driver = startVideoOnce(why);
+        if (driver || !environmentSet("DISPLAY") || std::chrono::steady_clock::now() > giveUp) return driver;
+        std::this_thread::sleep_for(DisplayRetryStep);
+    }
 }
 
 namespace {

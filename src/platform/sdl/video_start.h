@@ -10,7 +10,9 @@ namespace rvx {
 // Starts SDL's video on the first driver that shows a window, SDL_VIDEODRIVER's if it is set.
 // Drivers that draw nowhere do not count, and a driver that cannot connect without telling the
 // whole terminal so (Wayland without XDG_RUNTIME_DIR) is not tried: when no display is usable,
-// our own message is the only one. The driver's name, or nothing with the reason in `why`.
+// our own message is the only one. With DISPLAY set, a refusal is tried again for a moment (an idle
+// X server turns connections away while it resets). The driver's name, or nothing with the reason
+// in `why`.
 std::optional<std::string> startVideo(std::string& why);
 
 // Starts SDL's audio on the first driver that can reach a sound device, SDL_AUDIODRIVER's if it
