@@ -5,6 +5,7 @@
 // busy. RVX_SOAK_STARTS sets the starts per display: a few by default, many under `make soak`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
