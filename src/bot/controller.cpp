@@ -123,6 +123,7 @@ Choice chooseIntent(const Player& own, const Objective& objective, Intent curren
             continue;
         }
         anySafe = true;
+        if (r.atRest.x10 != own.x10 || r.atRest.y10 != own.y10) best.canMove = true;
         double score = scoreOf(r, objective);
         if (intent == current) score -= KeepBonus;
         if (score < bestScore) {
@@ -130,8 +131,22 @@ Choice chooseIntent(const Player& own, const Objective& objective, Intent curren
             best.intent = intent;
         }
     }
-    if (!anySafe) return Choice{longest, false};
+    if (!anySafe) return Choice{longest, false, std::numeric_limits<double>::infinity(), false};
+    best.score = bestScore;
     return best;
+}
+
+std::uint64_t objectiveKey(const Objective& o) {
+    // A cell's number, one off the grid on every side included.
+    auto cell = [](double x, double y) {
+        const int column = std::clamp(static_cast<int>(std::floor(x / CellSize)), -1, WorldColumns) + 1;
+        const int row = std::clamp(static_cast<int>(std::floor(y / CellSize)), -1, WorldRows) + 1;
+        return static_cast<std::uint64_t>(row * (WorldColumns + 2) + column);
+    };
+    constexpr std::uint64_t Cells = (WorldColumns + 2) * (WorldRows + 2);
+    if (o.hasBox) return 1 + 2 * (cell(o.box.x0, o.box.y0) * Cells + cell(o.box.x1, o.box.y1));
+    if (o.hasPoint) return 2 + 2 * cell(o.pointX, o.pointY);
+    return 0;
 }
 
 }  // namespace rvx::bot

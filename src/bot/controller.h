@@ -3,6 +3,8 @@
 // one that serves the objective best.
 #pragma once
 
+#include <cstdint>
+
 #include "bot/fields.h"
 #include "bot/late_picture.h"
 #include "bot/rollout.h"
@@ -45,7 +47,13 @@ double scoreOf(const Rollout& rollout, const Objective& objective);
 struct Choice {
     Intent intent;
     bool safe = true;  // false when no move stays off the walls: then the one that stays off longest
+    double score = 0;  // the chosen move's
+    bool canMove = false;  // some move that gets anywhere stays off the walls
 };
+
+// What the objective is after, to tell one objective from the next: the cells of its box or point.
+// 0 for an objective with nothing to get to (keeping away only).
+std::uint64_t objectiveKey(const Objective& objective);
 
 // The best of the sixteen moves. The one held now gets a small bonus, so the pilot does not
 // waver between two alike.

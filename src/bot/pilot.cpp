@@ -11,6 +11,12 @@ namespace {
 // Cells a pass spends on fields under construction: a field of the whole level takes a few passes.
 constexpr int FieldCellsPerPass = 800;
 constexpr double ShotSpeed = 7.0;
+// A pilot whose objective's score has not bettered by ProgressScore in StallFrames is getting
+// nowhere; one with a score of ArrivedScore or less is there. A way out must better it by
+// WayOutProgress, a few cells, and expands WayOutNodesPerPass nodes a pass.
+constexpr int StallFrames = 140;
+constexpr double ProgressScore = 8, ArrivedScore = 8, WayOutProgress = 24;
+constexpr int WayOutNodesPerPass = 3;
 
 }  // namespace
 
@@ -22,9 +28,12 @@ void Pilot::forget() {
     // A new match may be on another level: it is read again.
     levelKnown_ = false;
     memory_ = Memory{};
+    truce_.forget();
     intent_ = Intent{};
     cap_ = SpeedCap{};
     holdLeft_ = 0;
+    progressKey_ = 0;
+    escape_ = Escape::none;
     frame_ = 0;
     aimError_ = 0;
     linedUp_ = false;
@@ -62,6 +71,84 @@ bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& p
     return true;
 }
 
+bool Pilot::stalled(const Choice& choice, const Plan& plan, const Player& own) {
+    const std::uint64_t key = objectiveKey(plan.objective);
+    if (key == 0 || choice.score <= ArrivedScore) {
+        progressKey_ = 0;
+        return false;
+    }
+    if (key != progressKey_ || choice.score < bestScore_ - ProgressScore) {
+        progressKey_ = key;
+        bestScore_ = choice.score;
+        lastProgress_ = frame_;
+        // Not one move gets anywhere from where he rests: no use waiting for one.
+        return own.vx == 0 && own.vy == 0 && !choice.canMove;
+    }
+    return frame_ - lastProgress_ >= StallFrames || (own.vx == 0 && own.vy == 0 && !choice.canMove);
+}
+
+void Pilot::chooseMove(const Seen& now, const Plan& plan, const WallGrid& walls, bool whereExpected) {
+    const Player& own = now.own;
+    const bool atRest = own.vx == 0 && own.vy == 0;
+    const int hold = profile_.minimumHold;
+    SpeedCap cap{profile_.speedCap, profile_.speedCap};
+    cap.x = std::min(cap.x, plan.sideCap);
+    cap.y = std::min(cap.y, plan.climbCap);
+    holdLeft_ = hold - 1;
+    if (escape_ != Escape::none && (!whereExpected || objectiveKey(plan.objective) != progressKey_)) escape_ = Escape::none;
+    if (escape_ == Escape::following) {
+        if (nextStep_ < wayOut_.steps().size()) {
+            intent_ = wayOut_.steps()[nextStep_].intent;
+            cap_ = wayOut_.steps()[nextStep_].cap;
+            ++nextStep_;
+            return;
+        }
+        // Out: the controller takes over where braking is sure to be safe, afresh.
+        escape_ = Escape::none;
+        lastProgress_ = frame_;
+        progressKey_ = 0;
+    }
+    if (escape_ == Escape::braking && atRest) {
+        escape_ = Escape::searching;
+        wayOut_.begin(own, hold, cap, WayOutProgress);
+    }
+    if (escape_ == Escape::searching) {
+        // At rest and pressing nothing, so that the search's start stays where he is.
+        intent_ = Intent{};
+        cap_ = cap;
+        holdLeft_ = 0;
+        if (wayOut_.search(plan.objective, walls, WayOutNodesPerPass)) {
+            escape_ = wayOut_.found() ? Escape::following : Escape::none;
+            nextStep_ = 0;
+            // Found or not, the controller gets its time again before the next search.
+            lastProgress_ = frame_;
+        }
+        return;
+    }
+    if (escape_ == Escape::braking) {
+        intent_ = Intent{Push::brake, Push::brake};
+        cap_ = cap;
+        return;
+    }
+    const Choice choice = chooseIntent(own, plan.objective, intent_, hold, cap, walls);
+    // Held for the whole hold it was tried out with, even when it is the move held already:
+    // only then is braking at its end sure to stay off the walls.
+    intent_ = choice.intent;
+    cap_ = cap;
+    if (stalled(choice, plan, own)) {
+        if (atRest) {
+            escape_ = Escape::searching;
+            wayOut_.begin(own, hold, cap, WayOutProgress);
+            intent_ = Intent{};
+            holdLeft_ = 0;
+        } else {
+            // The brake the last move was tried out with is safe: to rest, then search.
+            escape_ = Escape::braking;
+            intent_ = Intent{Push::brake, Push::brake};
+        }
+    }
+}
+
 PilotKeys Pilot::decide(const Seen& now) {
     if (now.hasLevel && (!levelKnown_ || !(planner_.graph().walls() == now.walls))) {
         planner_.reset(now.walls);
@@ -81,7 +168,10 @@ PilotKeys Pilot::decide(const Seen& now) {
         aimError_ = random_.between(-profile_.aimError, profile_.aimError);
     }
     const LatePicture picture = history_.picture(profile_.reaction, walls);
-    const Situation situation{now, walls, picture, profile_, frame_, aimError_};
+    // The pass before the late picture, when the history reaches that far back.
+    const Seen& beforeLate = history_.ago(picture.age + 1);
+    if (picture.age + 1 < history_.size()) truce_.observe(now, *picture.late, beforeLate, picture.age, frame_);
+    const Situation situation{now, walls, picture, profile_, frame_, aimError_, truce_.otherIsFresh(frame_)};
     const Plan plan = planFor(situation, memory_, planner_, random_);
 
     // A helicopter that is not where the last keys took it (put back at its base, or the match
@@ -91,15 +181,7 @@ PilotKeys Pilot::decide(const Seen& now) {
     if (holdLeft_ > 0 && whereExpected) {
         --holdLeft_;
     } else {
-        SpeedCap cap{profile_.speedCap, profile_.speedCap};
-        cap.x = std::min(cap.x, plan.sideCap);
-        cap.y = std::min(cap.y, plan.climbCap);
-        const Choice choice = chooseIntent(now.own, plan.objective, intent_, profile_.minimumHold, cap, walls);
-        // Held for the whole hold it was tried out with, even when it is the move held already:
-        // only then is braking at its end sure to stay off the walls.
-        intent_ = choice.intent;
-        cap_ = cap;
-        holdLeft_ = profile_.minimumHold - 1;
+        chooseMove(now, plan, walls, whereExpected);
     }
     PilotKeys keys;
     keys.stick = keysFor(intent_, now.own, cap_);

@@ -11,6 +11,8 @@
 #include "bot/rollout.h"
 #include "bot/seen.h"
 #include "bot/tactics.h"
+#include "bot/truce.h"
+#include "bot/way_out.h"
 
 namespace rvx::bot {
 
@@ -34,6 +36,11 @@ public:
     bool wantsLevel() const { return !levelKnown_; }
 
 private:
+    // The move for the next hold: the one-move controller's, or the next of a way out.
+    void chooseMove(const Seen& now, const Plan& plan, const WallGrid& walls, bool whereExpected);
+    // Whether the controller's choice leaves him where he is: no progress for StallFrames, or
+    // not a single move that gets anywhere.
+    bool stalled(const Choice& choice, const Plan& plan, const Player& own);
     bool fireNow(const Seen& now, const WallGrid& walls, const LatePicture& picture, const Plan& plan, int facing);
 
     Profile profile_;
@@ -43,10 +50,18 @@ private:
     RoutePlanner planner_;
     bool levelKnown_ = false;
     Memory memory_;
+    Truce truce_;
     Intent intent_;
     SpeedCap cap_;    // the caps the intent was chosen with
     Player expected_;  // where this pass's keys take the own helicopter
     int holdLeft_ = 0;
+    // Getting nowhere: the objective's key, its best score and when it was last bettered.
+    std::uint64_t progressKey_ = 0;
+    double bestScore_ = 0;
+    int lastProgress_ = 0;
+    enum class Escape { none, braking, searching, following } escape_ = Escape::none;
+    WayOut wayOut_;
+    std::size_t nextStep_ = 0;
     int frame_ = 0;
     double aimError_ = 0;
     bool linedUp_ = false;

@@ -21,6 +21,8 @@ constexpr int HoldRows = 24, HoldFrames = 70;
 // How far ahead a moving target's box is carried on.
 constexpr int TouchLead = 20;
 constexpr int DetourReach = 200;
+// How far from a fresh helicopter's base the pilot keeps: further than a view reaches.
+constexpr int FreshBaseRadius = 120;
 
 // Reference points whose helicopter box meets a picture of w x h at (x, y).
 Box touchBox(double x, double y, int w, int h) {
@@ -28,6 +30,21 @@ Box touchBox(double x, double y, int w, int h) {
     return Box{ix - 14, iy - 6, ix + w - 1, iy + h - 1};
 }
 Box goalBox(const SeenPlace& goal) { return touchBox(goal.x, goal.y, 8, 16); }
+
+bool sameMarker(const SeenPlace& a, const SeenPlace& b) {
+    return a.x / OverviewScale == b.x / OverviewScale && a.y / OverviewScale == b.y / OverviewScale;
+}
+
+// The goal or flag as the pilot knows it: as seen late, but exact once the view has shown it
+// where its marker still stands. A goal only moves on when a heat ends, and then its marker moves.
+// Aimed at the box round the marker, which is off by a pixel or two, a pilot could touch the goal
+// in his mind only, over and over, and circle it for ever.
+SeenPlace knownGoal(const Situation& s, Memory& memory) {
+    const SeenPlace& late = s.picture.late->goal;
+    if (s.now.goal.exact && sameMarker(s.now.goal, late)) memory.goalSeen = s.now.goal;
+    if (late.exact || !memory.goalSeen.exact || !sameMarker(memory.goalSeen, late)) return late;
+    return memory.goalSeen;
+}
 Box baseBox(int x, int y) { return touchBox(x, y, 16, 16); }
 Box helicopterBox(double x, double y) { return touchBox(x, y, 15, 7); }
 
@@ -232,13 +249,17 @@ Plan chasePlan(const Situation& s, RoutePlanner& planner) {
 
 Plan racePlan(const Situation& s, Memory& memory, RoutePlanner& planner) {
     Plan plan;
-    const SeenPlace& goal = s.picture.late->goal;
+    const SeenPlace goal = knownGoal(s, memory);
     const int markerX = goal.x / OverviewScale, markerY = goal.y / OverviewScale;
     if (memory.touchedGoal && (markerX != memory.touchedGoalX || markerY != memory.touchedGoalY)) {
         memory.touchedGoal = false;  // the goal has moved on
     }
     const Box box = goalBox(goal);
-    if (box.contains(s.now.own.px, s.now.own.py)) {
+    // A touch is judged on the goal as the view shows it now: a goal goes on being there, and
+    // its marker on the overview is off by a pixel or two, enough to believe in a touch that
+    // missed and wait for ever for a heat that was never begun. Touching, the goal is in view.
+    const SeenPlace& goalNow = s.now.goal;
+    if (goalNow.exact && goalBox(goalNow).contains(s.now.own.px, s.now.own.py)) {
         memory.touchedGoal = true;
         memory.touchedGoalX = markerX;
         memory.touchedGoalY = markerY;
@@ -293,11 +314,30 @@ Plan flagPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRa
         return plan;
     }
     plan.shoot = true;
-    const Box flag = goalBox(late.goal);
+    const Box flag = goalBox(knownGoal(s, memory));
     headFor(o, flag, planner.towardBox(flag));
-    (void)memory;
     (void)random;
     return plan;
+}
+
+// While the other helicopter is fresh from a re-entry the pilot fires at nothing, and where the
+// mode would send him at the other helicopter he turns away from its base instead. Making for a
+// goal, a lying flag or the own base goes on.
+void leaveHimAlone(Plan& plan, const Situation& s, RoutePlanner& planner) {
+    plan.shoot = false;
+    const bool huntsHim = s.now.gameMode == deathmatch || (s.now.gameMode == chase && s.picture.late->ownIsChaser);
+    if (!huntsHim) return;
+    const SeenPlace& base = s.now.otherHome;
+    Objective o;
+    o.field = planner.awayFrom(base.x, base.y, s.frame);
+    o.keepAway = true;
+    o.awayX = base.x;
+    o.awayY = base.y;
+    o.awayRadius = FreshBaseRadius;
+    o.awayWeight = 300;
+    dodge(o, s);
+    plan.objective = o;
+    plan.climbCap = plan.sideCap = 60;
 }
 
 }  // namespace
@@ -340,12 +380,15 @@ void findWaitingSpot(const WallGrid& walls, Memory& memory) {
 }
 
 Plan planFor(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRandom& random) {
+    Plan plan;
     switch (s.now.gameMode) {
-        case chase: return chasePlan(s, planner);
-        case race: return racePlan(s, memory, planner);
-        case captureTheFlag: return flagPlan(s, memory, planner, random);
-        default: return fightPlan(s, memory, planner, random);
+        case chase: plan = chasePlan(s, planner); break;
+        case race: plan = racePlan(s, memory, planner); break;
+        case captureTheFlag: plan = flagPlan(s, memory, planner, random); break;
+        default: plan = fightPlan(s, memory, planner, random); break;
     }
+    if (s.otherFresh) leaveHimAlone(plan, s, planner);
+    return plan;
 }
 
 }  // namespace rvx::bot

@@ -23,6 +23,8 @@ struct Memory {
     Stance stance = Stance::settle;
     int framesOutOfLine = 0;
     int rowOffset = -1;  // the row he holds against the other's, own row less his
+    // The goal or flag exactly where the view last showed it.
+    SeenPlace goalSeen;
     // The spot to wait for the next goal at: the middle of the level's open cells.
     int waitX = 320, waitY = 200;
 };
@@ -42,6 +44,7 @@ struct Situation {
     const Profile& profile;
     int frame = 0;
     double aimError = 0;  // pixels the pilot misjudges the other's row by, for now
+    bool otherFresh = false;  // the other helicopter has just re-entered: leave him alone
 };
 
 Plan planFor(const Situation& situation, Memory& memory, RoutePlanner& planner, PilotRandom& random);
