@@ -142,6 +142,12 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
     for (auto& side : f.side) {
         if (timeCosts) side.costs.reserve(static_cast<std::size_t>(frames));
     }
+    int lastReentry[2] = {-1, -1};
+    // A re-entry leaves the chaser's role where it is (only a tag passes it), so every change of
+    // `chaser` ends a spell with a tag.
+    int spellStart = 0;
+    auto chaserSide = [&] { return game.match.chaser == 0 ? 0 : 1; };
+    int chaser = chaserSide();
     for (int frame = 0; frame < frames; ++frame) {
         int wallLoss[2] = {0, 0};
         int energy[2], frags[2];
@@ -166,6 +172,16 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
         for (int p = 0; p < 2; ++p) {
             const bool reentered = game.match.players[p].frags > frags[p];  // his re-entry is a frag of p
             f.side[p].hits += hitsTaken(energy[1 - p], game.match.players[1 - p].energy, wallLoss[1 - p], reentered);
+            if (!reentered) continue;
+            const bool byWall = energy[1 - p] - wallLoss[1 - p] < 0;  // as hitsTaken tells
+            if (byWall) ++f.side[p].wallFrags;
+            else if (lastReentry[1 - p] >= 0 && frame - lastReentry[1 - p] <= FreshReentryFrames) ++f.side[p].freshFrags;
+            lastReentry[1 - p] = frame;
+        }
+        if (mode == chase && chaserSide() != chaser) {
+            f.spells.push_back({chaser, frame + 1 - spellStart, true});
+            spellStart = frame + 1;
+            chaser = chaserSide();
         }
         if (mode == race && !decidedBefore && game.match.raceDecided) {
             ++f.heats;
@@ -186,6 +202,7 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
             f.side[p].points = mode == deathmatch ? pl.frags : pl.score;
         }
     }
+    if (mode == chase && frames > spellStart) f.spells.push_back({chaser, frames - spellStart, false});
     return f;
 }
 

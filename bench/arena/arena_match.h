@@ -11,9 +11,17 @@
 
 namespace rvx::arena {
 
+// A frag shot within this many frames (2 s) of the victim's last re-entry: a kill at his base
+// before he could get away. The match's start is not a re-entry.
+constexpr int FreshReentryFrames = 140;
+
 struct SideFigures {
     int points = 0;  // frags in Deathmatch, the score otherwise
     int frags = 0;
+    int wallFrags = 0;   // of the frags, those where the other's own wall contact took him below zero
+    // Frags this side's shots made on a fresh re-entry of the other. A baseline that flies into
+    // the walls at its base hands out frags nobody shot; those are not counted here.
+    int freshFrags = 0;
     int shots = 0;
     int hits = 0;
     int wallContacts = 0;
@@ -21,10 +29,18 @@ struct SideFigures {
     std::vector<float> costs;  // microseconds per frame: perceive and decide, for pilots only
 };
 
+// Chase: a time one side held the chaser's role, from the frame it got the role (or the start).
+struct ChaserSpell {
+    int side = 0;
+    int frames = 0;
+    bool tagged = false;  // ended by a tag rather than by the match's end
+};
+
 struct MatchFigures {
     SideFigures side[2];
     int frames = 0;
     int heats = 0;  // Race: heats touched at all
+    std::vector<ChaserSpell> spells;  // Chase, in the order of play
 };
 
 struct TrialFigures {

@@ -62,6 +62,10 @@ CellSummary summarize(const Cell& cell) {
         heats += f.heats;
         first += f.side[aSide].firstTouches;
         if (f.side[0].frags + f.side[1].frags == 0) fragless += 1;
+        s.aFragCount += f.side[aSide].frags;
+        s.bFragCount += f.side[bSide].frags;
+        s.aFreshFrags += f.side[aSide].freshFrags;
+        s.bFreshFrags += f.side[bSide].freshFrags;
     };
     for (const MatchFigures& f : cell.asOne) add(f, 0, s.aWinsAsOne);
     for (const MatchFigures& f : cell.asTwo) add(f, 1, s.aWinsAsTwo);
@@ -80,6 +84,18 @@ CellSummary summarize(const Cell& cell) {
     if (heats > 0) s.aFirst = static_cast<double>(first) / static_cast<double>(heats);
     s.fraglessShare = fragless / s.matches;
     return s;
+}
+
+double freshShare(long fresh, long frags) { return frags > 0 ? static_cast<double>(fresh) / static_cast<double>(frags) : 0; }
+
+TrialFigures Trial::all() const {
+    TrialFigures t;
+    for (const TrialFigures& l : levels) {
+        t.ratios.insert(t.ratios.end(), l.ratios.begin(), l.ratios.end());
+        t.timeouts += l.timeouts;
+        t.wallContacts += l.wallContacts;
+    }
+    return t;
 }
 
 CostSummary summarizeCosts(std::vector<float> costs) {

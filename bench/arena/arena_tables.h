@@ -26,13 +26,17 @@ struct CellSummary {
     double aHitRatio = 0, bHitRatio = 0;
     double aWalls = 0, bWalls = 0;   // a minute
     double fraglessShare = 0;        // matches without a frag, per minute of play
+    long aFragCount = 0, bFragCount = 0;  // frags of all the cell's matches
+    long aFreshFrags = 0, bFreshFrags = 0;  // of them, frags on a fresh re-entry of the other
 };
+// The share of a side's frags that were on a fresh re-entry; 0 without frags.
+double freshShare(long fresh, long frags);
 CellSummary summarize(const Cell& cell);
 
 struct Trial {
     std::string controller;
-    TrialFigures figures;  // of every level together
-    double minutes = 0;
+    std::vector<TrialFigures> levels;  // by level
+    TrialFigures all() const;          // of every level together
 };
 
 struct CostSummary {
