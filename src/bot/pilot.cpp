@@ -4,12 +4,13 @@
 
 #include "bot/controller.h"
 #include "bot/fire_rules.h"
+#include "match/ammo.h"
 
 namespace rvx::bot {
 namespace {
 
 // Cells a pass spends on fields under construction: a field of the whole level takes a few passes.
-constexpr int FieldCellsPerPass = 800;
+constexpr int FieldCellsPerPass = 2000;
 constexpr double ShotSpeed = 7.0;
 // A pilot whose objective's score has not bettered by ProgressScore in StallFrames is getting
 // nowhere; one with a score of ArrivedScore or less is there. A way out must better it by
@@ -39,14 +40,18 @@ void Pilot::forget() {
     linedUp_ = false;
     takingThisChance_ = false;
     fireLeft_ = 0;
+    firedAt_.fill(0);
+}
+
+int Pilot::shotsUnderWay(int frames) const {
+    int count = 0;
+    for (const int at : firedAt_) count += at > 0 && frame_ - at <= frames ? 1 : 0;
+    return count;
 }
 
 bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& picture, const Plan& plan, int facing) {
-    if (fireLeft_ > 0) {
-        --fireLeft_;
-        return true;
-    }
     if (!plan.shoot) {
+        fireLeft_ = 0;
         linedUp_ = false;
         return false;
     }
@@ -54,6 +59,17 @@ bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& p
     const Player& own = now.own;
     // Where he will be when the shot gets there.
     const double flight = std::max(0.0, std::abs(r.x - own.px) - ShotSpeed) / ShotSpeed + 1;
+    // Shots on their way that would bring him down are enough: the rest would meet him as he
+    // comes back at his base, where he stood, before he has seen he is back.
+    const int enough = std::max(0, now.otherEnergy) / ShotDamage + 1;
+    if (shotsUnderWay(static_cast<int>(flight) + 2) >= enough) {
+        fireLeft_ = 0;
+        return false;
+    }
+    if (fireLeft_ > 0) {
+        --fireLeft_;
+        return fired();
+    }
     FireSight sight;
     sight.shooterX = own.px;
     sight.shooterY = own.py;
@@ -68,6 +84,11 @@ bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& p
     linedUp_ = lined;
     if (!lined || !takingThisChance_) return false;
     fireLeft_ = FirePressFrames - 1;
+    return fired();
+}
+
+bool Pilot::fired() {
+    firedAt_[static_cast<std::size_t>(frame_) % firedAt_.size()] = frame_;
     return true;
 }
 
@@ -157,7 +178,6 @@ PilotKeys Pilot::decide(const Seen& now) {
     }
     ++frame_;
     history_.push(now);
-    planner_.beginPass();
     // Getting his bearings on a new level takes a few passes; meanwhile he presses nothing.
     if (!levelKnown_ || !planner_.ready()) {
         planner_.work(FieldCellsPerPass);
@@ -171,7 +191,8 @@ PilotKeys Pilot::decide(const Seen& now) {
     // The pass before the late picture, when the history reaches that far back.
     const Seen& beforeLate = history_.ago(picture.age + 1);
     if (picture.age + 1 < history_.size()) truce_.observe(now, *picture.late, beforeLate, picture.age, frame_);
-    const Situation situation{now, walls, picture, profile_, frame_, aimError_, truce_.otherIsFresh(frame_)};
+    const Situation situation{now, walls, picture, profile_, frame_, aimError_, truce_.otherIsFresh(frame_),
+                              truce_.holdsFire(frame_)};
     const Plan plan = planFor(situation, memory_, planner_, random_);
 
     // A helicopter that is not where the last keys took it (put back at its base, or the match

@@ -1,6 +1,7 @@
 // One computer pilot: from what his screen shows each pass to the five keys he holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "bot/computer_players.h"
@@ -42,6 +43,10 @@ private:
     // not a single move that gets anywhere.
     bool stalled(const Choice& choice, const Plan& plan, const Player& own);
     bool fireNow(const Seen& now, const WallGrid& walls, const LatePicture& picture, const Plan& plan, int facing);
+    // Notes a fire press of this pass.
+    bool fired();
+    // Fire presses within the last `frames` passes.
+    int shotsUnderWay(int frames) const;
 
     Profile profile_;
     std::uint64_t seed_;
@@ -67,6 +72,7 @@ private:
     bool linedUp_ = false;
     bool takingThisChance_ = false;
     int fireLeft_ = 0;
+    std::array<int, 128> firedAt_{};  // the passes of recent fire presses, by pass (a shot crosses the level in 92)
 };
 
 }  // namespace rvx::bot

@@ -50,12 +50,6 @@ void RoutePlanner::reset(const WallGrid& walls) {
     }
 }
 
-bool RoutePlanner::mayBuildWhole() {
-    if (wholeBuildsLeft_ <= 0) return false;
-    --wholeBuildsLeft_;
-    return true;
-}
-
 void RoutePlanner::finish(Slot& slot) {
     slot.ready = slot.builder.field();
     slot.hasReady = true;
@@ -87,10 +81,7 @@ const DistanceField* RoutePlanner::towardBox(const Box& wanted) {
         chosen->builder.start(graph_, seedsOfBox(graph_, wanted));
     }
     chosen->lastAsked = asks_;
-    if (!mayBuildWhole()) return nullptr;
-    chosen->builder.advance(CellCount);
-    finish(*chosen);
-    return &chosen->ready;
+    return nullptr;
 }
 
 const DistanceField* RoutePlanner::towardMover(int x, int y, int frame, int tolerance) {
@@ -112,10 +103,7 @@ const DistanceField* RoutePlanner::towardMover(int x, int y, int frame, int tole
         mover_.buildFrame = frame;
         mover_.builder.start(graph_, seedOfCell(column, row));
     }
-    if (!mayBuildWhole()) return nullptr;
-    mover_.builder.advance(CellCount);
-    finish(mover_);
-    return &mover_.ready;
+    return nullptr;
 }
 
 void RoutePlanner::startDetour(const Box& box, int x, int y, int frame) {
@@ -167,10 +155,7 @@ const DistanceField* RoutePlanner::awayFrom(int x, int y, int frame) {
     }
     if (!open) return nullptr;
     if (flee_.stage == 0) startFlee(column, row, frame);
-    if (!mayBuildWhole()) return nullptr;
-    int cells = 4 * CellCount;
-    while (flee_.stage != 0) advanceSlot(flee_, cells);
-    return &flee_.ready;
+    return nullptr;
 }
 
 bool RoutePlanner::advanceSlot(Slot& slot, int& cells) {

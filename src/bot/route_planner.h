@@ -1,6 +1,6 @@
 // The pilot's fields, kept between passes: toward fixed boxes (a goal, a flag, a base), toward the
 // other helicopter, round him, and away from him. A field is built in slices over the passes
-// while the last one serves; only when none serves yet is one built whole, and at most one a pass.
+// while the last one serves, and the first one too, while the straight way serves meanwhile.
 #pragma once
 
 #include <array>
@@ -24,10 +24,8 @@ public:
     bool ready() const { return graph_.ready(); }
     const CellGraph& graph() const { return graph_; }
 
-    // At the start of a pass: one field may be built whole in it.
-    void beginPass() { wholeBuildsLeft_ = 1; }
-
-    // Each of these may give nothing while its first field is being made.
+    // Each of these gives nothing while its first field is being made, a slice a pass like every
+    // other: meanwhile the straight way serves.
     // Toward the open cells a box covers.
     const DistanceField* towardBox(const Box& box);
     // Toward a box, the way round the cells where a helicopter at (x, y) would touch: the flag's
@@ -59,8 +57,6 @@ private:
     static constexpr int FleeRemakeFrames = 70, FleeKeepFrames = 140;
     static constexpr int GraphRowsPerWork = 25;  // of a hundred
 
-    // Whether a field may be built whole now; counts it.
-    bool mayBuildWhole();
     // Runs a slot's build on; true when a field was finished.
     bool advanceSlot(Slot& slot, int& cells);
     void finish(Slot& slot);
@@ -72,7 +68,6 @@ private:
     Slot mover_, flee_, detour_;
     FieldBuilder::Tolls detourTolls_{};
     int asks_ = 0;
-    int wholeBuildsLeft_ = 1;
 };
 
 }  // namespace rvx::bot

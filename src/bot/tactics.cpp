@@ -320,11 +320,9 @@ Plan flagPlan(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRa
     return plan;
 }
 
-// While the other helicopter is fresh from a re-entry the pilot fires at nothing, and where the
-// mode would send him at the other helicopter he turns away from its base instead. Making for a
-// goal, a lying flag or the own base goes on.
+// While the other helicopter is fresh from a re-entry, where the mode would send the pilot at him
+// he turns away from his base instead. Making for a goal, a flag or the own base goes on.
 void leaveHimAlone(Plan& plan, const Situation& s, RoutePlanner& planner) {
-    plan.shoot = false;
     const bool huntsHim = s.now.gameMode == deathmatch || (s.now.gameMode == chase && s.picture.late->ownIsChaser);
     if (!huntsHim) return;
     const SeenPlace& base = s.now.otherHome;
@@ -388,6 +386,7 @@ Plan planFor(const Situation& s, Memory& memory, RoutePlanner& planner, PilotRan
         default: plan = fightPlan(s, memory, planner, random); break;
     }
     if (s.otherFresh) leaveHimAlone(plan, s, planner);
+    if (s.holdFire) plan.shoot = false;
     return plan;
 }
 

@@ -44,7 +44,8 @@ struct Situation {
     const Profile& profile;
     int frame = 0;
     double aimError = 0;  // pixels the pilot misjudges the other's row by, for now
-    bool otherFresh = false;  // the other helicopter has just re-entered: leave him alone
+    bool otherFresh = false;  // the other helicopter has just re-entered: keep away from his base
+    bool holdFire = false;    // a truce: fire at nothing
 };
 
 Plan planFor(const Situation& situation, Memory& memory, RoutePlanner& planner, PilotRandom& random);

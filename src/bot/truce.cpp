@@ -6,9 +6,10 @@ namespace rvx::bot {
 namespace {
 
 constexpr int ShotStep = 7;
-// The rows a shot may fly on and still meet him (his box reaches 4 rows up and 2 down), and a
-// row more each way: a shot near enough to make him duck counts as fired at him.
-constexpr int RowsAbove = 5, RowsBelow = 3;
+constexpr int TopSpeed = 6;  // pixels a frame on each axis
+// The rows a shot may fly on and still meet him: his box reaches 4 rows above his reference point
+// and 2 below, and a shot flies on its shooter's row.
+constexpr int RowsAbove = 4, RowsBelow = 2;
 
 bool comesAtHim(const SeenShot& shot, const Player& own) {
     const bool towards = shot.direction == 1 ? shot.x < own.px : shot.x > own.px;
@@ -26,26 +27,41 @@ bool flownOnFrom(const SeenShot& shot, const Seen& before) {
 
 }  // namespace
 
-bool newShotAtHim(const Seen& seen, const Seen& before) {
+// Whether a helicopter that left (x, y) `frames` ago could have fired this shot since: he flies
+// at most 6 pixels a frame on each axis, and the shot 7 from where he fired it along his row.
+bool firedSinceLeaving(const SeenShot& shot, int x, int y, int frames) {
+    constexpr int Slack = 8;  // a shot leaves up to 7 pixels off his reference point; an overview marker's error
+    return std::abs(shot.y - y) <= TopSpeed * frames + Slack && std::abs(shot.x - x) <= ShotStep * frames + Slack;
+}
+
+bool newShotAtHim(const Seen& seen, const Seen& before, const SeenPlace* from, int frames) {
     for (int i = 0; i < seen.shotCount; ++i) {
         const SeenShot& shot = seen.shots[i];
-        if (comesAtHim(shot, seen.own) && !flownOnFrom(shot, before)) return true;
+        if (!comesAtHim(shot, seen.own) || flownOnFrom(shot, before)) continue;
+        if (from == nullptr || firedSinceLeaving(shot, from->x, from->y, frames)) return true;
     }
     return false;
 }
 
 void Truce::observe(const Seen& now, const Seen& late, const Seen& beforeLate, int lateAge, int frame) {
-    // The frags counter rises when the other helicopter re-enters, whatever took his energy.
+    // The frags counters rise at a re-entry, whatever took the energy: his own for the other's.
     if (ownFrags_ >= 0 && now.own.frags > ownFrags_) {
-        freshUntil_ = frame + TruceFrames;
+        otherUntil_ = frame + TruceFrames;
+        since_ = frame;
+    }
+    if (otherFrags_ >= 0 && now.otherFrags > otherFrags_) {
+        ownUntil_ = frame + TruceFrames;
         since_ = frame;
     }
     ownFrags_ = now.own.frags;
-    // Only what he fired after he came back ends it: the picture the pilot reacts to may be older.
-    const bool seenSinceReentry = frame - lateAge >= since_;
-    // So does taking the flag: a carrier is in the game again.
-    const bool heCarries = late.flagCarried && !late.ownCarriesFlag;
-    if (otherIsFresh(frame) && seenSinceReentry && (heCarries || newShotAtHim(late, beforeLate))) freshUntil_ = -1;
+    otherFrags_ = now.otherFrags;
+    // Only what was fired since ends it: the picture the pilot reacts to may be older, and shots
+    // fired before a re-entry fly on after it. Of the other's re-entry that is told by where the
+    // shot is: near enough his base for him to have fired it since he came back there.
+    const int sinceLate = frame - lateAge - since_;
+    if (!holdsFire(frame) || sinceLate < 0) return;
+    const SeenPlace* from = otherIsFresh(frame) && !(frame < ownUntil_) ? &now.otherHome : nullptr;
+    if (newShotAtHim(late, beforeLate, from, sinceLate + 1)) otherUntil_ = ownUntil_ = -1;
 }
 
 }  // namespace rvx::bot
