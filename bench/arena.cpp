@@ -8,6 +8,7 @@
 //   --only TEXT     only the cells whose row ("DM hard vs idle") contains TEXT; none of the runs below
 //   --list          a line for every match of the matrix and of the Races between pilots
 //   --cost          only the cost run
+//   --run NAME      only one of the runs below: trials, races, chase or cost (no matrix)
 // Beside the matrix (whose table also gives the share of frags scored within 2 s of the victim's
 // re-entry at his base), these runs: the time trials, in all and by level (time_trials.h); Races
 // between pilots, which must each decide a heat (race_decides.h); the Chase ladder, the time to tag
@@ -47,7 +48,7 @@ struct Options {
     int threads = 0;
     std::string only;
     bool listMatches = false;
-    bool costOnly = false;
+    std::string run;  // one run alone, without the matrix
 };
 
 struct Pairing {
@@ -264,8 +265,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--only") {
             options.only = value();
         } else if (arg == "--cost") {
-            options.costOnly = true;
-            options.only = "nothing but the cost";
+            options.run = "cost";
+            options.only = "nothing but one run";
+        } else if (arg == "--run") {
+            options.run = value();
+            options.only = "nothing but one run";
+            if (options.run != "trials" && options.run != "races" && options.run != "chase" && options.run != "cost") {
+                std::cerr << "bench_arena: no run named '" << options.run << "' (trials, races, chase, cost)\n";
+                return 2;
+            }
         } else if (arg == "--list") {
             options.listMatches = true;
         } else if (arg.rfind("--benchmark", 0) == 0) {
@@ -300,10 +308,11 @@ int main(int argc, char** argv) {
     writeMatrix(summaries, report);
     checkMatrix(summaries, report);
     const bool allRuns = options.only.empty();
-    if (allRuns && options.goals > 0) runTimeTrials(setup, options.goals, report);
-    if (allRuns && options.clocks > 0) runRaceDecides(setup, options.clocks, report);
-    if (allRuns) runChaseLadder(setup, options.seeds, report);
-    if (allRuns || options.costOnly) runCost(setup, report);
+    auto runs = [&](const char* name) { return allRuns || options.run == name; };
+    if (runs("trials") && options.goals > 0) runTimeTrials(setup, options.goals, report);
+    if (runs("races") && options.clocks > 0) runRaceDecides(setup, options.clocks, report);
+    if (runs("chase")) runChaseLadder(setup, options.seeds, report);
+    if (runs("cost")) runCost(setup, report);
 
     std::ostringstream& out = report.text;
     out << "\n### Targets\n\n| figure | value | target | |\n| --- | --- | --- | --- |\n";

@@ -14,10 +14,16 @@ constexpr int LevelCount = static_cast<int>(std::size(PilotLevels));
 
 // The spells of one pilot level: as chaser (the frames to the tag) and as evader (the frames it
 // held out). The role passes only by a tag, since a re-entry leaves it where it is; a spell cut
-// by the match's end counts with its length so far.
+// by the match's end counts with its length so far. A tag the moment the cooldown ends is a
+// tag-back: the two still touch from the tag before, and the rule rather than the chaser makes
+// it, so it is counted apart from the times to tag (the evader's hold-out keeps it: not getting
+// away in time is his).
 struct Spells {
     std::vector<double> chasing, evading;
+    int tagBacks = 0;
 };
+
+bool isTagBack(const ChaserSpell& s) { return s.tagged && s.frames <= TouchCooldownFrames + 1; }
 
 }  // namespace
 
@@ -46,23 +52,30 @@ void runChaseLadder(const RunSetup& setup, int seeds, Report& report) {
         std::vector<Spells>& ofA = by[job / static_cast<std::size_t>(perPairing * LevelCount)];
         Spells* into[2] = {&ofA[static_cast<std::size_t>(level)], &ofA[static_cast<std::size_t>(levels)]};
         for (const ChaserSpell& s : spells[job]) {
-            for (Spells* to : into) (s.side == side ? to->chasing : to->evading).push_back(s.frames);
+            for (Spells* to : into) {
+                if (s.side != side) to->evading.push_back(s.frames);
+                else if (isTagBack(s)) ++to->tagBacks;
+                else to->chasing.push_back(s.frames);
+            }
         }
     }
 
     std::ostringstream& out = report.text;
     out << "\n### Chase ladder\n\nEach pilot level against hard, normal and easy in one-minute Chases, every level, " << seeds
-        << " seed(s), both sides. Medians: to tag, from becoming chaser to the tag; holds out, as the evader until tagged"
-        << " (a spell the match's end cuts counts as long as it went).\n\n| level |";
-    for (const char* l : PilotLevels) out << " " << l << ": to tag | " << l << ": holds out |";
+        << " seed(s), both sides. Medians: to tag, from becoming chaser to the tag, tag-backs (a tag the moment the"
+        << " cooldown ends, the two still touching) left out; holds out, as the evader until tagged (a spell the match's"
+        << " end cuts counts as long as it went). Tag-backs: their share of the chaser's tags.\n\n| level |";
+    for (const char* l : PilotLevels) out << " " << l << ": to tag | holds out | tag-backs |";
     out << "\n| --- |";
-    for (int i = 0; i < LevelCount; ++i) out << " --- | --- |";
+    for (int i = 0; i < LevelCount; ++i) out << " --- | --- | --- |";
     out << "\n";
     for (int level = 0; level <= levels; ++level) {
         out << "| " << (level < levels ? std::to_string(level) + " " + setup.levelNames[static_cast<std::size_t>(level)] : "all") << " |";
         for (int l = 0; l < LevelCount; ++l) {
             const Spells& s = by[static_cast<std::size_t>(l)][static_cast<std::size_t>(level)];
-            out << " " << secondsOf(median(s.chasing)) << " | " << secondsOf(median(s.evading)) << " |";
+            const double tags = static_cast<double>(s.chasing.size()) + s.tagBacks;
+            out << " " << secondsOf(median(s.chasing)) << " | " << secondsOf(median(s.evading)) << " | "
+                << percent(tags > 0 ? s.tagBacks / tags : 0) << " |";
         }
         out << "\n";
     }
