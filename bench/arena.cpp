@@ -118,12 +118,13 @@ std::string freshColumn(const CellSummary& s) {
 
 void writeMatrix(const Summaries& summaries, Report& report) {
     std::ostringstream& out = report.text;
-    out << "| mode | A vs B | A wins | as player 1 / 2 | points A : B | frags A : B | fresh frags A : B | Race: A first | hits/shots A : B | walls A : B | no frag |\n";
-    out << "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n";
+    out << "| mode | A vs B | A wins | as player 1 / 2 | points A : B | frags A : B | by shots A : B | fresh frags A : B | Race: A first | hits/shots A : B | walls A : B | no frag |\n";
+    out << "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n";
     for (const auto& [c, s] : summaries) {
         out << "| " << modeName(c->mode) << " | " << c->a << " vs " << c->b << " | " << percent(s.aWins) << " | "
             << percent(s.aWinsAsOne) << " / " << percent(s.aWinsAsTwo) << " | " << number(s.aPoints) << " : "
-            << number(s.bPoints) << " | " << number(s.aFrags) << " : " << number(s.bFrags) << " | " << freshColumn(s) << " | "
+            << number(s.bPoints) << " | " << number(s.aFrags) << " : " << number(s.bFrags) << " | " << number(s.aShotFrags)
+            << " : " << number(s.bShotFrags) << " | " << freshColumn(s) << " | "
             << (s.aFirst >= 0 ? percent(s.aFirst) : "") << " | " << percent(s.aHitRatio) << " : " << percent(s.bHitRatio) << " | " << number(s.aWalls)
             << " : " << number(s.bWalls) << " | " << percent(s.fraglessShare) << " |\n";
     }

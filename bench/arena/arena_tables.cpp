@@ -53,6 +53,8 @@ CellSummary summarize(const Cell& cell) {
         s.bPoints += pb;
         s.aFrags += f.side[aSide].frags;
         s.bFrags += f.side[bSide].frags;
+        s.aShotFrags += f.side[aSide].frags - f.side[aSide].wallFrags;
+        s.bShotFrags += f.side[bSide].frags - f.side[bSide].wallFrags;
         s.aWalls += f.side[aSide].wallContacts;
         s.bWalls += f.side[bSide].wallContacts;
         shots += f.side[aSide].shots;
@@ -77,6 +79,8 @@ CellSummary summarize(const Cell& cell) {
     s.bPoints /= minutes;
     s.aFrags /= minutes;
     s.bFrags /= minutes;
+    s.aShotFrags /= minutes;
+    s.bShotFrags /= minutes;
     s.aWalls /= minutes;
     s.bWalls /= minutes;
     s.aHitRatio = shots > 0 ? static_cast<double>(hits) / static_cast<double>(shots) : 0;

@@ -22,6 +22,7 @@ struct CellSummary {
     double aWinsAsOne = 0, aWinsAsTwo = 0;
     double aPoints = 0, bPoints = 0;  // a minute
     double aFrags = 0, bFrags = 0;    // a minute
+    double aShotFrags = 0, bShotFrags = 0;  // a minute: the frags shots made, not the other's walls
     double aFirst = -1;              // Race: share of heats A touched first
     double aHitRatio = 0, bHitRatio = 0;
     double aWalls = 0, bWalls = 0;   // a minute
