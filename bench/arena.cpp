@@ -204,7 +204,9 @@ void checkMatrix(const Summaries& summaries, Report& report) {
     }
     for (int mode : {deathmatch, chase, race, captureTheFlag}) {
         if (const CellSummary* s = find("hard", "hard", mode)) {
-            const double one = s->aWinsAsOne;
+            // Both sides of the cell are hard: player 1 is A in half the matches and B in the
+            // other half, so all of them tell how often player 1 wins.
+            const double one = (s->aWinsAsOne + (1 - s->aWinsAsTwo)) / 2;
             report.check(modeName(mode) + " hard vs hard, player 1 wins", percent(one), one >= 0.45 && one <= 0.55, "45-55 %");
         }
     }

@@ -1,6 +1,7 @@
 #include "bot/pilot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bot/controller.h"
 #include "bot/fire_rules.h"
@@ -18,6 +19,17 @@ constexpr double ShotSpeed = 7.0;
 constexpr int StallFrames = 140;
 constexpr double ProgressScore = 8, ArrivedScore = 8, WayOutProgress = 24;
 constexpr int WayOutNodesPerPass = 3;
+// Coming at him: nearer than ChargeReach pixels, on a course within about 35 degrees of him.
+constexpr double ChargeReach = 96, ChargeCosine = 0.8;
+
+// He is near and flying at the pilot: within a view's width, and at speed on a course that
+// passes within a few rows of him.
+bool comesAt(const RivalEstimate& r, const Player& own) {
+    const double dx = own.px - r.x, dy = own.py - r.y;
+    const double distance = std::hypot(dx, dy), speed = std::hypot(r.vx, r.vy);
+    if (distance > ChargeReach || speed < 1) return false;
+    return (r.vx * dx + r.vy * dy) / (speed * distance) > ChargeCosine;
+}
 
 }  // namespace
 
@@ -191,6 +203,7 @@ PilotKeys Pilot::decide(const Seen& now) {
     // The pass before the late picture, when the history reaches that far back.
     const Seen& beforeLate = history_.ago(picture.age + 1);
     if (picture.age + 1 < history_.size()) truce_.observe(now, *picture.late, beforeLate, picture.age, frame_);
+    if (comesAt(picture.rival, now.own)) truce_.heComesAtHim();
     const Situation situation{now, walls, picture, profile_, frame_, aimError_, truce_.otherIsFresh(frame_),
                               truce_.holdsFire(frame_)};
     const Plan plan = planFor(situation, memory_, planner_, random_);

@@ -2,7 +2,8 @@
 // alone for its first two seconds. No shot is fired at it and the pilot keeps away from its base,
 // as a person would turn away after a frag; a person needs a moment to see he is back. The truce
 // ends early when the fresh helicopter fires at the pilot, so it buys nobody a free shot. It holds
-// both ways: back from his own re-entry, the pilot holds his fire as long, unless fired at. This is
+// both ways: back from his own re-entry, the pilot holds his fire as long, unless fired at or
+// charged. This is
 // the pilot's own rule, not the game's: people may still fire at a fresh helicopter.
 #pragma once
 
@@ -21,6 +22,9 @@ public:
     bool otherIsFresh(int frame) const { return frame < otherUntil_; }
     // Either helicopter is fresh, and nobody has fired at the pilot since.
     bool holdsFire(int frame) const { return frame < otherUntil_ || frame < ownUntil_; }
+    // Back from his own re-entry the pilot starts no fight, but he does not wait for the first
+    // shot of one who comes at him: his own truce is over.
+    void heComesAtHim() { ownUntil_ = -1; }
     void forget() { *this = Truce{}; }
 
 private:
