@@ -96,7 +96,9 @@ double scoreOf(const Rollout& r, const Objective& o) {
     }
     if (o.field != nullptr) {
         way = o.field->atPixel(x + 0.5, y + 0.5);
-        if (way >= Unreached) way = 1e6;
+        // Where the field does not reach (a nook it cannot step out of past a corner), the
+        // straight way still tells nearer from further, for the search for a way out.
+        if (way >= Unreached) way = 1e6 + straight;
         // Near the target the field's cells are coarse; the straight distance is finer.
         way = std::max(way, straight);
     } else {

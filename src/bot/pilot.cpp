@@ -106,7 +106,9 @@ bool Pilot::fired() {
 
 bool Pilot::stalled(const Choice& choice, const Plan& plan, const Player& own) {
     const std::uint64_t key = objectiveKey(plan.objective);
-    if (key == 0 || choice.score <= ArrivedScore) {
+    // A box to touch is reached only by touching it: a few pixels short is short.
+    const bool arrived = !plan.objective.touchEnds && choice.score <= ArrivedScore;
+    if (key == 0 || arrived) {
         progressKey_ = 0;
         return false;
     }
