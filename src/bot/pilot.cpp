@@ -14,7 +14,7 @@ namespace {
 constexpr int FieldCellsPerPass = 2000;
 constexpr double ShotSpeed = 7.0;
 // A pilot whose objective's score has not bettered by ProgressScore in StallFrames is getting
-// nowhere; one with a score of ArrivedScore or less is there. A way out must better it by
+// nowhere; one with a score of ArrivedScore or less is there, unless there is a box to touch. A way out must better it by
 // WayOutProgress, a few cells, and expands WayOutNodesPerPass nodes a pass.
 constexpr int StallFrames = 140;
 constexpr double ProgressScore = 8, ArrivedScore = 8, WayOutProgress = 24;
@@ -22,8 +22,8 @@ constexpr int WayOutNodesPerPass = 3;
 // Coming at him: nearer than ChargeReach pixels, on a course within about 35 degrees of him.
 constexpr double ChargeReach = 96, ChargeCosine = 0.8;
 
-// He is near and flying at the pilot: within a view's width, and at speed on a course that
-// passes within a few rows of him.
+// He is near and flying at the pilot: within a view's width, at a pixel a frame or more, heading
+// at him.
 bool comesAt(const RivalEstimate& r, const Player& own) {
     const double dx = own.px - r.x, dy = own.py - r.y;
     const double distance = std::hypot(dx, dy), speed = std::hypot(r.vx, r.vy);

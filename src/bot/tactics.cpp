@@ -30,6 +30,8 @@ Box touchBox(double x, double y, int w, int h) {
     return Box{ix - 14, iy - 6, ix + w - 1, iy + h - 1};
 }
 Box goalBox(const SeenPlace& goal) { return touchBox(goal.x, goal.y, 8, 16); }
+Box baseBox(int x, int y) { return touchBox(x, y, 16, 16); }
+Box helicopterBox(double x, double y) { return touchBox(x, y, 15, 7); }
 
 bool sameMarker(const SeenPlace& a, const SeenPlace& b) {
     return a.x / OverviewScale == b.x / OverviewScale && a.y / OverviewScale == b.y / OverviewScale;
@@ -45,8 +47,6 @@ SeenPlace knownGoal(const Situation& s, Memory& memory) {
     if (late.exact || !memory.goalSeen.exact || !sameMarker(memory.goalSeen, late)) return late;
     return memory.goalSeen;
 }
-Box baseBox(int x, int y) { return touchBox(x, y, 16, 16); }
-Box helicopterBox(double x, double y) { return touchBox(x, y, 15, 7); }
 
 int toleranceFor(const Player& own, const RivalEstimate& r) {
     const double far = std::max(std::abs(r.x - own.px), std::abs(r.y - own.py)) / CellSize;
