@@ -7,6 +7,8 @@ namespace {
 
 constexpr int ShotStep = 7;
 constexpr int TopSpeed = 6;  // pixels a frame on each axis
+// Frames a shot fired just before a re-entry may take to meet the pilot at close quarters.
+constexpr int ShotsStillFlying = 20;
 // The rows a shot may fly on and still meet him: his box reaches 4 rows above his reference point
 // and 2 below, and a shot flies on its shooter's row.
 constexpr int RowsAbove = 4, RowsBelow = 2;
@@ -53,8 +55,14 @@ void Truce::observe(const Seen& now, const Seen& late, const Seen& beforeLate, i
         ownUntil_ = frame + TruceFrames;
         since_ = frame;
     }
+    // Hit, he knows he was fired at, though the shot that hit him was never in the picture he
+    // reacts to: at close quarters a shot meets him sooner than that.
+    // Of the other's re-entry, a shot he fired before it may still meet the pilot a moment later.
+    const bool hit = ownEnergy_ >= 0 && now.own.energy < ownEnergy_ && now.otherFrags == otherFrags_;
     ownFrags_ = now.own.frags;
     otherFrags_ = now.otherFrags;
+    ownEnergy_ = now.own.energy;
+    if (hit && (frame < ownUntil_ || frame - since_ > ShotsStillFlying)) otherUntil_ = ownUntil_ = -1;
     // Only what was fired since ends it: the picture the pilot reacts to may be older, and shots
     // fired before a re-entry fly on after it. Of the other's re-entry that is told by where the
     // shot is: near enough his base for him to have fired it since he came back there.

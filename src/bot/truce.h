@@ -1,7 +1,8 @@
 // The pilot's sportsmanship: a helicopter just back at its base after being shot down is left
 // alone for its first two seconds. No shot is fired at it and the pilot keeps away from its base,
 // as a person would turn away after a frag; a person needs a moment to see he is back. The truce
-// ends early when the fresh helicopter fires at the pilot, so it buys nobody a free shot. It holds
+// ends early when the fresh helicopter fires at the pilot or hits him, so it buys nobody a free
+// shot. It holds
 // both ways: back from his own re-entry, the pilot holds his fire as long, unless fired at or
 // charged. This is
 // the pilot's own rule, not the game's: people may still fire at a fresh helicopter.
@@ -28,7 +29,7 @@ public:
     void forget() { *this = Truce{}; }
 
 private:
-    int ownFrags_ = -1, otherFrags_ = -1;  // as last seen; -1 before the first pass
+    int ownFrags_ = -1, otherFrags_ = -1, ownEnergy_ = -1;  // as last seen; -1 before the first pass
     int otherUntil_ = -1, ownUntil_ = -1;  // the truces' ends
     int since_ = -1;                       // the frame the latest began
 };

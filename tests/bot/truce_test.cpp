@@ -45,7 +45,7 @@ TEST(Truce, ANewShotAtHimIsOneOnARowThatMeetsHimComingHisWay) {
     EXPECT_FALSE(newShotAtHim(withShots({{290, 200, 1}}), withShots({}), &base, 3)) << "fired before he came back";
 }
 
-TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtThePilot) {
+TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtOrHitsThePilot) {
     Seen calm = withShots({});
     auto pass = [&](Truce& truce, const Seen& now, int frame) { truce.observe(now, now, calm, 0, frame); };
     {
@@ -73,6 +73,23 @@ TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtThePilot) {
         firedAt.shots[firedAt.shotCount++] = SeenShot{280, 200, 1};
         pass(truce, firedAt, 10);
         EXPECT_FALSE(truce.holdsFire(10));
+    }
+    {
+        // Hit by a shot he never saw coming (at close quarters it meets him sooner than he reacts),
+        // he fires back all the same.
+        Truce truce;
+        Seen full = calm;
+        full.own.energy = 72;
+        pass(truce, full, 1);
+        Seen downed = full;
+        downed.otherFrags = 1;
+        pass(truce, downed, 2);
+        pass(truce, downed, 3);
+        EXPECT_TRUE(truce.holdsFire(4));
+        Seen hit = downed;
+        hit.own.energy = 65;
+        pass(truce, hit, 4);
+        EXPECT_FALSE(truce.holdsFire(4));
     }
 }
 
