@@ -41,7 +41,9 @@ TEST(WayOut, FindsMovesThatTouchABoxNoSingleMoveReachesAndNeverMeetAWall) {
         // The controller's moves: none gets into the box without a wall contact.
         for (int i = 0; i < IntentCount; ++i) {
             const Rollout r = rollOut(n.start, intentNumber(i), hold, cap, n.walls);
-            if (r.safe()) EXPECT_GT(scoreOf(r, n.objective), -1000) << "move " << i << " touches the box by itself";
+            if (r.safe()) {
+                EXPECT_GT(scoreOf(r, n.objective), -1000) << "move " << i << " touches the box by itself";
+            }
         }
 
         WayOut way;
