@@ -161,9 +161,10 @@ void checkMatrix(const Summaries& summaries, Report& report) {
     }
     // A pilot should not camp the other's base: a kill there comes before he can do anything.
     for (auto& [c, s] : summaries) {
+        const std::string row = rowName(*c);
         auto fresh = [&](const char* which, long freshFrags, long frags) {
             const double share = freshShare(freshFrags, frags);
-            report.check(rowName(*c) + ", frags on a fresh re-entry (" + which + ")",
+            report.check(row + ", frags on a fresh re-entry (" + which + ")",
                          percent(share) + " (" + std::to_string(freshFrags) + " of " + std::to_string(frags) + ")", share <= 0.02, "2 %");
         };
         if (isPilot(c->a)) fresh("A", s.aFreshFrags, s.aFragCount);

@@ -52,12 +52,12 @@ void Pilot::forget() {
     linedUp_ = false;
     takingThisChance_ = false;
     fireLeft_ = 0;
-    firedAt_.fill(0);
+    arrivals_.fill(0);
 }
 
-int Pilot::shotsUnderWay(int frames) const {
+int Pilot::shotsUnderWay() const {
     int count = 0;
-    for (const int at : firedAt_) count += at > 0 && frame_ - at <= frames ? 1 : 0;
+    for (const int arrival : arrivals_) count += arrival >= frame_ ? 1 : 0;
     return count;
 }
 
@@ -74,13 +74,14 @@ bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& p
     // Shots on their way that would bring him down are enough: the rest would meet him as he
     // comes back at his base, where he stood, before he has seen he is back.
     const int enough = std::max(0, now.otherEnergy) / ShotDamage + 1;
-    if (shotsUnderWay(static_cast<int>(flight) + 2) >= enough) {
+    const int arrival = frame_ + static_cast<int>(flight) + 2;
+    if (shotsUnderWay() >= enough) {
         fireLeft_ = 0;
         return false;
     }
     if (fireLeft_ > 0) {
         --fireLeft_;
-        return fired();
+        return fired(arrival);
     }
     FireSight sight;
     sight.shooterX = own.px;
@@ -96,11 +97,11 @@ bool Pilot::fireNow(const Seen& now, const WallGrid& walls, const LatePicture& p
     linedUp_ = lined;
     if (!lined || !takingThisChance_) return false;
     fireLeft_ = FirePressFrames - 1;
-    return fired();
+    return fired(arrival);
 }
 
-bool Pilot::fired() {
-    firedAt_[static_cast<std::size_t>(frame_) % firedAt_.size()] = frame_;
+bool Pilot::fired(int arrival) {
+    arrivals_[static_cast<std::size_t>(frame_) % arrivals_.size()] = arrival;
     return true;
 }
 

@@ -43,10 +43,10 @@ private:
     // not a single move that gets anywhere.
     bool stalled(const Choice& choice, const Plan& plan, const Player& own);
     bool fireNow(const Seen& now, const WallGrid& walls, const LatePicture& picture, const Plan& plan, int facing);
-    // Notes a fire press of this pass.
-    bool fired();
-    // Fire presses within the last `frames` passes.
-    int shotsUnderWay(int frames) const;
+    // Notes a fire press of this pass, its shot due to reach him at pass `arrival`.
+    bool fired(int arrival);
+    // Fire presses whose shots have not reached him yet.
+    int shotsUnderWay() const;
 
     Profile profile_;
     std::uint64_t seed_;
@@ -72,7 +72,8 @@ private:
     bool linedUp_ = false;
     bool takingThisChance_ = false;
     int fireLeft_ = 0;
-    std::array<int, 128> firedAt_{};  // the passes of recent fire presses, by pass (a shot crosses the level in 92)
+    // By pass, the pass each recent fire press's shot reaches him (a shot crosses the level in 92).
+    std::array<int, 128> arrivals_{};
 };
 
 }  // namespace rvx::bot
