@@ -57,7 +57,9 @@ TEST_F(PilotFlight, FromAfarNoMoreShotsAreSentThanBringHimDown) {
         pilots.pass(Scene::play, game, game.kit.keys());
         playFrame(game);
         if (downAt < 0 && player(0).frags == 1) downAt = frame;
-        if (downAt >= 0) ASSERT_EQ(player(1).energy, 72) << "hit again " << frame - downAt << " frames after his re-entry";
+        if (downAt >= 0) {
+            ASSERT_EQ(player(1).energy, 72) << "hit again " << frame - downAt << " frames after his re-entry";
+        }
     }
     EXPECT_GE(downAt, 0) << "never shot down";
 }
