@@ -204,8 +204,8 @@ PilotKeys Pilot::decide(const Seen& now) {
     }
     const LatePicture picture = history_.picture(profile_.reaction, walls);
     // The pass before the late picture, when the history reaches that far back.
-    const Seen& beforeLate = history_.ago(picture.age + 1);
-    if (picture.age + 1 < history_.size()) truce_.observe(now, *picture.late, beforeLate, picture.age, frame_);
+    const Seen* beforeLate = picture.age + 1 < history_.size() ? &history_.ago(picture.age + 1) : nullptr;
+    truce_.observe(now, *picture.late, beforeLate, picture.age, frame_);
     if (comesAt(picture.rival, now.own)) truce_.heComesAtHim();
     const Situation situation{now, walls, picture, profile_, frame_, aimError_, truce_.otherIsFresh(frame_),
                               truce_.holdsFire(frame_)};

@@ -45,7 +45,7 @@ bool newShotAtHim(const Seen& seen, const Seen& before, const SeenPlace* from, i
     return false;
 }
 
-void Truce::observe(const Seen& now, const Seen& late, const Seen& beforeLate, int lateAge, int frame) {
+void Truce::observe(const Seen& now, const Seen& late, const Seen* beforeLate, int lateAge, int frame) {
     // The frags counters rise at a re-entry, whatever took the energy: his own for the other's.
     if (ownFrags_ >= 0 && now.own.frags > ownFrags_) {
         otherUntil_ = frame + TruceFrames;
@@ -67,9 +67,9 @@ void Truce::observe(const Seen& now, const Seen& late, const Seen& beforeLate, i
     // fired before a re-entry fly on after it. Of the other's re-entry that is told by where the
     // shot is: near enough his base for him to have fired it since he came back there.
     const int sinceLate = frame - lateAge - since_;
-    if (!holdsFire(frame) || sinceLate < 0) return;
+    if (!holdsFire(frame) || sinceLate < 0 || beforeLate == nullptr) return;
     const SeenPlace* from = otherIsFresh(frame) && !(frame < ownUntil_) ? &now.otherHome : nullptr;
-    if (newShotAtHim(late, beforeLate, from, sinceLate + 1)) otherUntil_ = ownUntil_ = -1;
+    if (newShotAtHim(late, *beforeLate, from, sinceLate + 1)) otherUntil_ = ownUntil_ = -1;
 }
 
 }  // namespace rvx::bot

@@ -16,9 +16,10 @@ constexpr int TruceFrames = 140;  // two seconds
 
 class Truce {
 public:
-    // Each pass, before the pass's plan: `now` for the frags counters on the screen; `late`, which
-    // is `lateAge` passes old, and the pass before it for the shots the pilot has taken in by now.
-    void observe(const Seen& now, const Seen& late, const Seen& beforeLate, int lateAge, int frame);
+    // Each pass, before the pass's plan: `now` for the frags counters and the energy bar on the
+    // screen; `late`, which is `lateAge` passes old, and the pass before it (none while the
+    // history is that short) for the shots the pilot has taken in by now.
+    void observe(const Seen& now, const Seen& late, const Seen* beforeLate, int lateAge, int frame);
     // The other helicopter re-entered less than TruceFrames ago and has not fired at the pilot.
     bool otherIsFresh(int frame) const { return frame < otherUntil_; }
     // Either helicopter is fresh, and nobody has fired at the pilot since.

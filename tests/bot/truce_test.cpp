@@ -47,7 +47,7 @@ TEST(Truce, ANewShotAtHimIsOneOnARowThatMeetsHimComingHisWay) {
 
 TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtOrHitsThePilot) {
     Seen calm = withShots({});
-    auto pass = [&](Truce& truce, const Seen& now, int frame) { truce.observe(now, now, calm, 0, frame); };
+    auto pass = [&](Truce& truce, const Seen& now, int frame) { truce.observe(now, now, &calm, 0, frame); };
     {
         // The pilot shot him down: he is fresh for 140 passes, and the pilot holds his fire.
         Truce truce;
@@ -90,6 +90,24 @@ TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtOrHitsThePilot) {
         hit.own.energy = 65;
         pass(truce, hit, 4);
         EXPECT_FALSE(truce.holdsFire(4));
+    }
+    {
+        // After the pilot's frag a hit ends the truce too, but only once the shots the other fired
+        // before his re-entry have had their time to fly.
+        Truce truce;
+        Seen full = calm;
+        full.own.energy = 72;
+        pass(truce, full, 1);
+        Seen scored = full;
+        scored.own.frags = 1;
+        pass(truce, scored, 2);
+        Seen hit = scored;
+        hit.own.energy = 65;
+        pass(truce, hit, 10);
+        EXPECT_TRUE(truce.otherIsFresh(10)) << "a shot of before the re-entry ended it";
+        hit.own.energy = 58;
+        pass(truce, hit, 30);
+        EXPECT_FALSE(truce.otherIsFresh(30));
     }
 }
 
