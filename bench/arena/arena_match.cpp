@@ -88,6 +88,13 @@ int stepsToBox(const bot::WallGrid& walls, int fromX, int fromY, int x0, int y0,
     return -1;
 }
 
+// A match start leaves each helicopter facing the way it faced when the last match ended, and a
+// worker's arena plays one match after another in whatever order the jobs come: without this a
+// match's result would hang on the one played before it on that thread.
+void startAlike(Game& game) {
+    for (Player& p : game.match.players) p.facing = 0;
+}
+
 double microsecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
@@ -131,6 +138,7 @@ MatchFigures Arena::play(int level, int mode, Controller& one, Controller& two, 
     game.frontEnd.gameMode = mode;
     game.kit.keys().held.fill(false);
     buildWorld(game);
+    startAlike(game);
     setLastAmmoSlot(game, true);
     game.view.cameras[0] = cameraFor(game.match.players[0].px, game.match.players[0].py);
     game.view.cameras[1] = cameraFor(game.match.players[1].px, game.match.players[1].py);
@@ -214,6 +222,7 @@ TrialFigures Arena::timeTrial(int level, Controller& pilot, double timeOfDay, in
     game.frontEnd.gameMode = race;
     game.kit.keys().held.fill(false);
     buildWorld(game);
+    startAlike(game);
     setLastAmmoSlot(game, true);
     MatchState& m = game.match;
     game.view.cameras[0] = cameraFor(m.players[0].px, m.players[0].py);
