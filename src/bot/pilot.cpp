@@ -12,7 +12,6 @@ namespace {
 
 // Cells a pass spends on fields under construction: a field of the whole level takes a few passes.
 constexpr int FieldCellsPerPass = 2000;
-constexpr double ShotSpeed = 7.0;
 // A pilot whose objective's score has not bettered by ProgressScore in StallFrames is getting
 // nowhere; one with a score of ArrivedScore or less is there, unless there is a box to touch. A way out must better it by
 // WayOutProgress, a few cells, and expands WayOutNodesPerPass nodes a pass.
@@ -113,14 +112,24 @@ bool Pilot::stalled(const Choice& choice, const Plan& plan, const Player& own) {
         progressKey_ = 0;
         return false;
     }
+    // Not one move gets anywhere from where he rests: no use waiting for one.
+    const bool noMoveAtRest = own.vx == 0 && own.vy == 0 && !choice.canMove;
     if (key != progressKey_ || choice.score < bestScore_ - ProgressScore) {
         progressKey_ = key;
         bestScore_ = choice.score;
         lastProgress_ = frame_;
-        // Not one move gets anywhere from where he rests: no use waiting for one.
-        return own.vx == 0 && own.vy == 0 && !choice.canMove;
+        return noMoveAtRest;
     }
-    return frame_ - lastProgress_ >= StallFrames || (own.vx == 0 && own.vy == 0 && !choice.canMove);
+    return noMoveAtRest || frame_ - lastProgress_ >= StallFrames;
+}
+
+void Pilot::startWayOut(const Player& own, int hold, SpeedCap cap) {
+    // At rest and pressing nothing, so that the search's start stays where he is.
+    escape_ = Escape::searching;
+    wayOut_.begin(own, hold, cap, WayOutProgress);
+    intent_ = Intent{};
+    cap_ = cap;
+    holdLeft_ = 0;
 }
 
 void Pilot::chooseMove(const Seen& now, const Plan& plan, const WallGrid& walls, bool whereExpected) {
@@ -144,14 +153,9 @@ void Pilot::chooseMove(const Seen& now, const Plan& plan, const WallGrid& walls,
         lastProgress_ = frame_;
         progressKey_ = 0;
     }
-    if (escape_ == Escape::braking && atRest) {
-        escape_ = Escape::searching;
-        wayOut_.begin(own, hold, cap, WayOutProgress);
-    }
+    if (escape_ == Escape::braking && atRest) startWayOut(own, hold, cap);
     if (escape_ == Escape::searching) {
-        // At rest and pressing nothing, so that the search's start stays where he is.
         intent_ = Intent{};
-        cap_ = cap;
         holdLeft_ = 0;
         if (wayOut_.search(plan.objective, walls, WayOutNodesPerPass)) {
             escape_ = wayOut_.found() ? Escape::following : Escape::none;
@@ -171,17 +175,13 @@ void Pilot::chooseMove(const Seen& now, const Plan& plan, const WallGrid& walls,
     // only then is braking at its end sure to stay off the walls.
     intent_ = choice.intent;
     cap_ = cap;
-    if (stalled(choice, plan, own)) {
-        if (atRest) {
-            escape_ = Escape::searching;
-            wayOut_.begin(own, hold, cap, WayOutProgress);
-            intent_ = Intent{};
-            holdLeft_ = 0;
-        } else {
-            // The brake the last move was tried out with is safe: to rest, then search.
-            escape_ = Escape::braking;
-            intent_ = Intent{Push::brake, Push::brake};
-        }
+    if (!stalled(choice, plan, own)) return;
+    if (atRest) {
+        startWayOut(own, hold, cap);
+    } else {
+        // The brake the last move was tried out with is safe: to rest, then search.
+        escape_ = Escape::braking;
+        intent_ = Intent{Push::brake, Push::brake};
     }
 }
 

@@ -42,6 +42,8 @@ private:
     // Whether the controller's choice leaves him where he is: no progress for StallFrames, or
     // not a single move that gets anywhere.
     bool stalled(const Choice& choice, const Plan& plan, const Player& own);
+    // A search for a way out from where he rests, beginning this pass.
+    void startWayOut(const Player& own, int hold, SpeedCap cap);
     bool fireNow(const Seen& now, const WallGrid& walls, const LatePicture& picture, const Plan& plan, int facing);
     // Notes a fire press of this pass, its shot due to reach him at pass `arrival`.
     bool fired(int arrival);

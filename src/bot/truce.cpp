@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "match/ammo.h"
+#include "match/flight.h"
+
 namespace rvx::bot {
 namespace {
 
-constexpr int ShotStep = 7;
-constexpr int TopSpeed = 6;  // pixels a frame on each axis
+constexpr int TopSpeed = SpeedLimit / 10;  // whole pixels a frame on each axis
 // Frames a shot fired just before a re-entry may take to meet the pilot at close quarters.
 constexpr int ShotsStillFlying = 20;
 // The rows a shot may fly on and still meet him: his box reaches 4 rows above his reference point
@@ -19,7 +21,7 @@ bool comesAtHim(const SeenShot& shot, const Player& own) {
 }
 
 bool flownOnFrom(const SeenShot& shot, const Seen& before) {
-    const int from = shot.direction == 1 ? shot.x - ShotStep : shot.x + ShotStep;
+    const int from = shot.direction == 1 ? shot.x - ShotSpeed : shot.x + ShotSpeed;
     for (int i = 0; i < before.shotCount; ++i) {
         const SeenShot& b = before.shots[i];
         if (b.direction == shot.direction && b.y == shot.y && std::abs(b.x - from) <= 1) return true;
@@ -27,14 +29,14 @@ bool flownOnFrom(const SeenShot& shot, const Seen& before) {
     return false;
 }
 
-}  // namespace
-
 // Whether a helicopter that left (x, y) `frames` ago could have fired this shot since: he flies
 // at most 6 pixels a frame on each axis, and the shot 7 from where he fired it along his row.
 bool firedSinceLeaving(const SeenShot& shot, int x, int y, int frames) {
     constexpr int Slack = 8;  // a shot leaves up to 7 pixels off his reference point; an overview marker's error
-    return std::abs(shot.y - y) <= TopSpeed * frames + Slack && std::abs(shot.x - x) <= ShotStep * frames + Slack;
+    return std::abs(shot.y - y) <= TopSpeed * frames + Slack && std::abs(shot.x - x) <= ShotSpeed * frames + Slack;
 }
+
+}  // namespace
 
 bool newShotAtHim(const Seen& seen, const Seen& before, const SeenPlace* from, int frames) {
     for (int i = 0; i < seen.shotCount; ++i) {
@@ -56,8 +58,8 @@ void Truce::observe(const Seen& now, const Seen& late, const Seen* beforeLate, i
         since_ = frame;
     }
     // Hit, he knows he was fired at, though the shot that hit him was never in the picture he
-    // reacts to: at close quarters a shot meets him sooner than that.
-    // Of the other's re-entry, a shot he fired before it may still meet the pilot a moment later.
+    // reacts to: at close quarters a shot meets him sooner than that. After the other's re-entry
+    // only once a shot he fired before it has had its time to meet the pilot.
     const bool hit = ownEnergy_ >= 0 && now.own.energy < ownEnergy_ && now.otherFrags == otherFrags_;
     ownFrags_ = now.own.frags;
     otherFrags_ = now.otherFrags;

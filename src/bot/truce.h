@@ -2,10 +2,9 @@
 // alone for its first two seconds. No shot is fired at it and the pilot keeps away from its base,
 // as a person would turn away after a frag; a person needs a moment to see he is back. The truce
 // ends early when the fresh helicopter fires at the pilot or hits him, so it buys nobody a free
-// shot. It holds
-// both ways: back from his own re-entry, the pilot holds his fire as long, unless fired at or
-// charged. This is
-// the pilot's own rule, not the game's: people may still fire at a fresh helicopter.
+// shot. It holds both ways: back from his own re-entry, the pilot holds his fire as long, unless
+// fired at, hit or charged. This is the pilot's own rule, not the game's: people may still fire
+// at a fresh helicopter.
 #pragma once
 
 #include "bot/seen.h"

@@ -27,13 +27,11 @@ public:
     // A search from `start`, which must be at rest, for a sequence of moves that ends nearer the
     // objective by at least `progress` (in its score), or touches its box.
     void begin(const Player& start, int hold, SpeedCap cap, double progress);
-    // Expands up to `nodes` more nodes; true once it is over, found or not.
-    bool search(const Objective& objective, const WallGrid& walls, int nodes);
-    bool searching() const { return searching_; }
+    // Expands up to `budget` more nodes; true once it is over, found or not.
+    bool search(const Objective& objective, const WallGrid& walls, int budget);
     bool found() const { return !steps_.empty(); }
     // The moves found, first move first; empty when none does better than where he stands.
     const std::vector<Step>& steps() const { return steps_; }
-    const Player& start() const { return start_; }
 
 private:
     struct Node {

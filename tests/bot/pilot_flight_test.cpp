@@ -1,6 +1,5 @@
 // Whole pilots in the real frame on a small course: every level makes for the goal round a wall
-// and reaches it without once touching a wall; and a pilot firing from afar sends no more shots
-// than bring the other down, so none meets him as he comes back where he stood.
+// and reaches it without once touching a wall.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,30 +37,6 @@ TEST_F(PilotFlight, EveryLevelReachesTheGoalRoundAWallWithoutTouchingOne) {
         EXPECT_TRUE(game.match.raceReached1) << "the goal not reached in " << frame << " frames";
         pilots.pass(Scene::menu, game, game.kit.keys());
     }
-}
-
-TEST_F(PilotFlight, FromAfarNoMoreShotsAreSentThanBringHimDown) {
-    game.frontEnd.gameMode = deathmatch;
-    game.resources.ammoSprite = spriteOf(1, 1, [](int, int) { return 15; });
-    game.frontEnd.settings.maxAmmo = 15;
-    game.match.lastAmmoSlot = 31;
-    // Player 2 sits on the pilot's row, 300 pixels off, at his own base, one hit from re-entry.
-    place(0, 1000, 2000);
-    place(1, 4000, 2000);
-    player(1).homeX = 400;
-    player(1).homeY = 200;
-    player(1).energy = 6;
-    bot::ComputerPlayers pilots(bot::ComputerSetup{{bot::Level::hard, std::nullopt}, 1});
-    int downAt = -1;
-    for (int frame = 0; frame < 1000 && (downAt < 0 || frame <= downAt + 140); ++frame) {
-        pilots.pass(Scene::play, game, game.kit.keys());
-        playFrame(game);
-        if (downAt < 0 && player(0).frags == 1) downAt = frame;
-        if (downAt >= 0) {
-            ASSERT_EQ(player(1).energy, 72) << "hit again " << frame - downAt << " frames after his re-entry";
-        }
-    }
-    EXPECT_GE(downAt, 0) << "never shot down";
 }
 
 }  // namespace

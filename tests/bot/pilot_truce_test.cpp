@@ -1,11 +1,11 @@
 // The truce in the real frame: a pilot back from his own re-entry starts no fight with one who
-// sits in his line of fire, but fires at one who charges him; and after a frag he turns away from
-// the fresh helicopter's base rather than make for him there.
+// sits in his line of fire, but fires at one who charges him; after a frag he turns away from the
+// fresh helicopter's base rather than make for him there; and firing from afar he sends no more
+// shots than bring the other down, so none meets him as he comes back where he stood.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "bot/computer_players.h"
@@ -20,9 +20,7 @@ class PilotTruce : public ::testing::Test, public PlayFixture {
 protected:
     PilotTruce() {
         game.frontEnd.gameMode = deathmatch;
-        game.resources.ammoSprite = spriteOf(1, 1, [](int, int) { return 15; });
-        game.frontEnd.settings.maxAmmo = 15;
-        game.match.lastAmmoSlot = 31;
+        loadShots(15);
         // The pilot flies player 1 at (200, 200); player 2 sits 40 pixels ahead on his row, at his base.
         place(0, 2000, 2000);
         place(1, 2400, 2000);
@@ -34,15 +32,6 @@ protected:
         for (const AmmoSlot& slot : game.match.ammoTable) count += slot.active == -1 && slot.owner == 0 ? 1 : 0;
         return count;
     }
-    // The pilot's passes and the frames, `everyFrame` before each.
-    void play(int frames, const std::function<void(int)>& everyFrame) {
-        for (int frame = 0; frame < frames; ++frame) {
-            everyFrame(frame);
-            pilots.pass(Scene::play, game, game.kit.keys());
-            playFrame(game);
-        }
-    }
-    bot::ComputerPlayers pilots{bot::ComputerSetup{{bot::Level::hard, std::nullopt}, 1}};
 };
 
 TEST_F(PilotTruce, BackFromHisReentryHeFiresAtOneWhoChargesHimNotAtOneWhoSits) {
@@ -51,7 +40,7 @@ TEST_F(PilotTruce, BackFromHisReentryHeFiresAtOneWhoChargesHimNotAtOneWhoSits) {
         place(0, 2000, 2000);
         place(1, charges ? 3000 : 2400, 2000);
         game.match.ammoTable.fill(AmmoSlot{});
-        bot::ComputerPlayers fresh(bot::ComputerSetup{{bot::Level::hard, std::nullopt}, 1});
+        bot::ComputerPlayers pilots(bot::ComputerSetup{{bot::Level::hard, std::nullopt}, 1});
         int firstShot = -1;
         for (int frame = 0; frame < 200 && firstShot < 0; ++frame) {
             // The pilot's own re-entry, as his screen shows it: the other's frags rise. The shots
@@ -62,7 +51,7 @@ TEST_F(PilotTruce, BackFromHisReentryHeFiresAtOneWhoChargesHimNotAtOneWhoSits) {
             }
             // Charging: flying at him without firing, and turning off short of him.
             hold(scancode::left, charges && player(1).px > 260);
-            fresh.pass(Scene::play, game, game.kit.keys());
+            pilots.pass(Scene::play, game, game.kit.keys());
             playFrame(game);
             if (frame > 5 && shotsOfThePilot() > 0) firstShot = frame - 5;
         }
@@ -76,13 +65,35 @@ TEST_F(PilotTruce, BackFromHisReentryHeFiresAtOneWhoChargesHimNotAtOneWhoSits) {
 
 TEST_F(PilotTruce, AfterAFragHeTurnsAwayFromTheFreshHelicoptersBase) {
     const auto distance = [&] { return std::hypot(player(0).px - 240.0, player(0).py - 200.0); };
+    bot::ComputerPlayers pilots(bot::ComputerSetup{{bot::Level::hard, std::nullopt}, 1});
     double nearest = 1e9;
-    play(120, [&](int frame) {
+    for (int frame = 0; frame < 120; ++frame) {
         // Player 2 re-entered at his base: the pilot's frags rise.
         if (frame == 5) player(0).frags += 1;
         if (frame > 40) nearest = std::min(nearest, distance());
-    });
+        pilots.pass(Scene::play, game, game.kit.keys());
+        playFrame(game);
+    }
     EXPECT_GT(nearest, 80) << "he stayed by the fresh helicopter's base, " << nearest << " pixels off";
+}
+
+TEST_F(PilotTruce, FromAfarNoMoreShotsAreSentThanBringHimDown) {
+    // Player 2 sits on the pilot's row, 300 pixels off, at his own base, one hit from re-entry.
+    place(0, 1000, 2000);
+    place(1, 4000, 2000);
+    player(1).homeX = 400;
+    player(1).energy = 6;
+    bot::ComputerPlayers pilots(bot::ComputerSetup{{bot::Level::hard, std::nullopt}, 1});
+    int downAt = -1;
+    for (int frame = 0; frame < 1000 && (downAt < 0 || frame <= downAt + 140); ++frame) {
+        pilots.pass(Scene::play, game, game.kit.keys());
+        playFrame(game);
+        if (downAt < 0 && player(0).frags == 1) downAt = frame;
+        if (downAt >= 0) {
+            ASSERT_EQ(player(1).energy, 72) << "hit again " << frame - downAt << " frames after his re-entry";
+        }
+    }
+    EXPECT_GE(downAt, 0) << "never shot down";
 }
 
 }  // namespace

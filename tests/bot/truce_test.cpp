@@ -47,29 +47,33 @@ TEST(Truce, ANewShotAtHimIsOneOnARowThatMeetsHimComingHisWay) {
 
 TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtOrHitsThePilot) {
     Seen calm = withShots({});
+    calm.own.energy = 72;
     auto pass = [&](Truce& truce, const Seen& now, int frame) { truce.observe(now, now, &calm, 0, frame); };
-    {
-        // The pilot shot him down: he is fresh for 140 passes, and the pilot holds his fire.
+    // A calm pass, then at pass 2 a frag: the pilot's (the other is fresh) or the other's (the
+    // pilot is). `after` is the screen from then on.
+    auto begun = [&](bool pilotScored, Seen& after) {
         Truce truce;
         pass(truce, calm, 1);
-        Seen scored = calm;
-        scored.own.frags = 1;
-        pass(truce, scored, 2);
+        after = calm;
+        (pilotScored ? after.own.frags : after.otherFrags) = 1;
+        pass(truce, after, 2);
+        return truce;
+    };
+    Seen after;
+    {
+        // The pilot shot him down: he is fresh for 140 passes, and the pilot holds his fire.
+        Truce truce = begun(true, after);
         EXPECT_TRUE(truce.otherIsFresh(2));
         EXPECT_TRUE(truce.holdsFire(141));
         EXPECT_FALSE(truce.holdsFire(142));
     }
     {
         // The pilot was shot down: he holds his fire as long, but the other is not fresh.
-        Truce truce;
-        pass(truce, calm, 1);
-        Seen downed = calm;
-        downed.otherFrags = 1;
-        pass(truce, downed, 2);
+        Truce truce = begun(false, after);
         EXPECT_FALSE(truce.otherIsFresh(2));
         EXPECT_TRUE(truce.holdsFire(100));
         // Fired at, he fires back.
-        Seen firedAt = downed;
+        Seen firedAt = after;
         firedAt.shots[firedAt.shotCount++] = SeenShot{280, 200, 1};
         pass(truce, firedAt, 10);
         EXPECT_FALSE(truce.holdsFire(10));
@@ -77,16 +81,10 @@ TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtOrHitsThePilot) {
     {
         // Hit by a shot he never saw coming (at close quarters it meets him sooner than he reacts),
         // he fires back all the same.
-        Truce truce;
-        Seen full = calm;
-        full.own.energy = 72;
-        pass(truce, full, 1);
-        Seen downed = full;
-        downed.otherFrags = 1;
-        pass(truce, downed, 2);
-        pass(truce, downed, 3);
+        Truce truce = begun(false, after);
+        pass(truce, after, 3);
         EXPECT_TRUE(truce.holdsFire(4));
-        Seen hit = downed;
+        Seen hit = after;
         hit.own.energy = 65;
         pass(truce, hit, 4);
         EXPECT_FALSE(truce.holdsFire(4));
@@ -94,14 +92,8 @@ TEST(Truce, HoldsTwoSecondsEitherWayUnlessHeFiresAtOrHitsThePilot) {
     {
         // After the pilot's frag a hit ends the truce too, but only once the shots the other fired
         // before his re-entry have had their time to fly.
-        Truce truce;
-        Seen full = calm;
-        full.own.energy = 72;
-        pass(truce, full, 1);
-        Seen scored = full;
-        scored.own.frags = 1;
-        pass(truce, scored, 2);
-        Seen hit = scored;
+        Truce truce = begun(true, after);
+        Seen hit = after;
         hit.own.energy = 65;
         pass(truce, hit, 10);
         EXPECT_TRUE(truce.otherIsFresh(10)) << "a shot of before the re-entry ended it";

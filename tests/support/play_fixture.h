@@ -79,6 +79,13 @@ struct PlayFixture {
         pl.energy = 72;
     }
     void hold(int code, bool down = true) { game.kit.keys().set(code, down); }
+    // Shots that fly and hit: a one-pixel shot picture, `maxAmmo` slots a player, the table's
+    // last slot in use as a match start sets it.
+    void loadShots(int maxAmmo) {
+        game.resources.ammoSprite = spriteOf(1, 1, [](int, int) { return 15; });
+        game.frontEnd.settings.maxAmmo = maxAmmo;
+        game.match.lastAmmoSlot = 2 * maxAmmo + 1;
+    }
     void solid(int column, int row, int tile = 1) { game.levels.tileMap[column][row] = static_cast<std::int16_t>(tile); }
     int pixel(int layer, int x, int y) const { return game.kit.getPixel(layer, x, y); }
 };
