@@ -1,0 +1,296 @@
+#include "match_service.h"
+
+#include <random>
+
+namespace rvx::server {
+namespace {
+
+using namespace rendezvous;
+
+// A joiner introduced this long ago still holds the match, so that a second one is refused.
+constexpr double IntroductionSeconds = 10;
+// Room in the tables of the rate limits: a flood from many addresses costs no more than this.
+constexpr std::size_t RateKeys = 65536;
+
+std::string key(const MatchCode& code) { return std::string(code.data(), code.size()); }
+
+void reply(std::vector<Outgoing>& out, const Endpoint& to, const Message& m) { out.push_back({to, encode(m)}); }
+
+std::uint64_t randomBits() {
+    thread_local std::random_device random;
+    return (std::uint64_t{random()} << 32) ^ random();
+}
+
+}  // namespace
+
+MatchService::MatchService(ServiceLimits limits, CookieJar cookies, Log log, Directory* directory, std::string server)
+    : limits_(limits),
+      cookies_(cookies),
+      log_(std::move(log)),
+      directory_(directory),
+      server_(std::move(server)),
+      control_(limits.controlRate, limits.controlBurst, RateKeys),
+      relayRate_(limits.relayRate, limits.relayBurst, RateKeys) {}
+
+std::uint64_t MatchService::newToken() {
+    std::uint64_t token = 0;
+    while (token == 0 || relays_.count(token)) token = randomBits();
+    return token;
+}
+
+bool MatchService::verified(double now, const Endpoint& from, std::uint64_t cookie, std::vector<Outgoing>& out) {
+    if (cookies_.valid(from, cookie, now)) return true;
+    ++counters_.unverified;
+    reply(out, from, Challenge{cookies_.cookieFor(from, now)});
+    return false;
+}
+
+void MatchService::receive(double now, const Endpoint& from, std::span<const std::uint8_t> bytes, std::vector<Outgoing>& out) {
+    if (!control_.allow(from.address, now)) {
+        ++counters_.limited;
+        return;
+    }
+    const std::optional<Message> m = decode(bytes);
+    if (!m) {
+        ++counters_.malformed;
+        return;
+    }
+    if (const auto* r = std::get_if<Register>(&*m)) {
+        if (verified(now, from, r->cookie, out)) registerHost(now, from, *r, out);
+    } else if (const auto* j = std::get_if<Join>(&*m)) {
+        if (verified(now, from, j->cookie, out)) join(now, from, *j, out);
+    } else if (const auto* o = std::get_if<RelayOpen>(&*m)) {
+        if (verified(now, from, o->cookie, out)) openRelay(now, from, *o, out);
+    } else if (const auto* u = std::get_if<Unregister>(&*m)) {
+        if (cookies_.valid(from, u->cookie, now)) unregister(from, *u);
+        else ++counters_.unverified;
+    } else {
+        ++counters_.malformed;  // only a server sends the others
+    }
+}
+
+HostRecord MatchService::recordOf(const Host& host) const {
+    return HostRecord{host.publicEndpoint, host.localEndpoint, host.version, host.busy || host.playing, server_};
+}
+
+void MatchService::registerHost(double now, const Endpoint& from, const Register& m, std::vector<Outgoing>& out) {
+    if (m.code) {
+        const auto it = hosts_.find(key(*m.code));
+        if (it != hosts_.end() && it->second.publicEndpoint == from) {
+            Host& h = it->second;
+            h.lastHeard = now;
+            h.localEndpoint = m.local;
+            h.version = m.version;
+            if (h.busy && !m.busy && h.playing) {
+                h.playing = false;
+                say("match " + codeText(*m.code) + " ended");
+            }
+            h.busy = m.busy;
+            if (directory_) directory_->refresh(*m.code, recordOf(h));
+            reply(out, from, Registered{*m.code, from});
+            return;
+        }
+    }
+    if (hosts_.size() >= limits_.mostCodes) {
+        reply(out, from, Refused{Refusal::serverFull, 0});
+        return;
+    }
+    std::size_t& fromHere = perAddress_[from.address];
+    if (fromHere >= limits_.mostPerAddress) {
+        reply(out, from, Refused{Refusal::tooMany, 0});
+        return;
+    }
+    Host h;
+    h.publicEndpoint = from;
+    h.localEndpoint = m.local;
+    h.version = m.version;
+    h.busy = m.busy;
+    h.lastHeard = now;
+    // A host that comes back after the server has forgotten it (a restart, say) keeps its code
+    // when nobody else has it: its player may have told the code already.
+    std::optional<MatchCode> code;
+    if (m.code && !hosts_.count(key(*m.code)) && (!directory_ || directory_->claim(*m.code, recordOf(h)))) code = m.code;
+    for (int tries = 0; !code && tries < 16; ++tries) {
+        const MatchCode fresh = codeFromBits(randomBits());
+        if (!hosts_.count(key(fresh)) && (!directory_ || directory_->claim(fresh, recordOf(h)))) code = fresh;
+    }
+    if (!code) {
+        reply(out, from, Refused{Refusal::serverFull, 0});
+        return;
+    }
+    ++fromHere;
+    hosts_.emplace(key(*code), h);
+    say("code " + codeText(*code) + " registered by " + from.text());
+    reply(out, from, Registered{*code, from});
+}
+
+void MatchService::join(double now, const Endpoint& from, const Join& m, std::vector<Outgoing>& out) {
+    const auto it = hosts_.find(key(m.code));
+    if (it == hosts_.end()) {
+        if (!joinRemote(now, from, m, out)) reply(out, from, Refused{Refusal::unknownCode, 0});
+        return;
+    }
+    Host& h = it->second;
+    if (m.version != h.version) {
+        reply(out, from, Refused{Refusal::version, h.version});
+        return;
+    }
+    const bool recent = now - h.introducedAt < IntroductionSeconds;
+    if (recent && h.joiner == from) {
+        // The same joiner asking again: its answer was lost.
+        reply(out, from, h.joinerIntroduction);
+        return;
+    }
+    if (h.busy || recent) {
+        reply(out, from, Refused{Refusal::matchFull, 0});
+        return;
+    }
+    h.joiner = from;
+    h.introducedAt = now;
+    h.playing = true;
+    h.token = newToken();
+    relays_.emplace(h.token, Relay{key(m.code), {}, 0, false, now});
+    h.joinerIntroduction = Introduce{h.token, m.code, h.publicEndpoint, h.localEndpoint, {}};
+    reply(out, from, h.joinerIntroduction);
+    reply(out, h.publicEndpoint, Introduce{h.token, m.code, from, m.local, {}});
+    if (directory_) directory_->refresh(m.code, recordOf(h));
+    say("match " + codeText(m.code) + " set up: host " + h.publicEndpoint.text() + ", joiner " + from.text());
+}
+
+// A code another server holds: this server introduces the joiner, asks that server to tell its
+// host, and relays the match itself should it come to that.
+bool MatchService::joinRemote(double now, const Endpoint& from, const Join& m, std::vector<Outgoing>& out) {
+    if (!directory_) return false;
+    const std::string k = key(m.code);
+    if (const auto known = remoteJoins_.find(k); known != remoteJoins_.end() && now - known->second.at < IntroductionSeconds) {
+        if (known->second.joiner == from) {
+            reply(out, from, known->second.introduction);
+        } else {
+            reply(out, from, Refused{Refusal::matchFull, 0});
+        }
+        return true;
+    }
+    const std::optional<HostRecord> host = directory_->find(m.code);
+    if (!host) return false;
+    if (m.version != host->version) {
+        reply(out, from, Refused{Refusal::version, host->version});
+        return true;
+    }
+    if (host->busy) {
+        reply(out, from, Refused{Refusal::matchFull, 0});
+        return true;
+    }
+    const std::uint64_t token = newToken();
+    relays_.emplace(token, Relay{k, {}, 0, false, now});
+    const Introduce toJoiner{token, m.code, host->publicEndpoint, host->localEndpoint, {}};
+    remoteJoins_[k] = RemoteJoin{from, now, toJoiner};
+    reply(out, from, toJoiner);
+    directory_->introduce(host->server, Introduction{m.code, token, from, m.local, m.server});
+    say("match " + codeText(m.code) + " set up: host " + host->publicEndpoint.text() + " on server " + host->server +
+        ", joiner " + from.text());
+    return true;
+}
+
+void MatchService::openRelay(double now, const Endpoint& from, const RelayOpen& m, std::vector<Outgoing>& out) {
+    const auto it = relays_.find(m.token);
+    if (it == relays_.end()) return;  // unknown or over: the side will hear nothing and give up
+    Relay& r = it->second;
+    const bool known = (r.opened > 0 && r.sides[0] == from) || (r.opened > 1 && r.sides[1] == from);
+    if (!known) {
+        if (r.opened == 2) return;
+        if (r.opened == 1 && activeRelays_ >= limits_.mostRelays) {
+            reply(out, from, Refused{Refusal::serverFull, 0});
+            reply(out, r.sides[0], Refused{Refusal::serverFull, 0});
+            return;
+        }
+        r.sides[r.opened++] = from;
+    }
+    r.lastUsed = now;
+    if (r.opened < 2) return;
+    if (!r.active) {
+        r.active = true;
+        ++activeRelays_;
+        relayOf_[r.sides[0]] = m.token;
+        relayOf_[r.sides[1]] = m.token;
+        say("match " + r.code.substr(0, 4) + "-" + r.code.substr(4) + " relayed between " + r.sides[0].text() + " and " +
+            r.sides[1].text());
+    }
+    reply(out, r.sides[0], RelayReady{m.token});
+    reply(out, r.sides[1], RelayReady{m.token});
+}
+
+std::optional<Endpoint> MatchService::relayTarget(double now, const Endpoint& from) {
+    const auto it = relayOf_.find(from);
+    if (it == relayOf_.end()) {
+        ++counters_.malformed;
+        return std::nullopt;
+    }
+    if (!relayRate_.allow((std::uint64_t{from.address} << 16) | from.port, now)) {
+        ++counters_.limited;
+        return std::nullopt;
+    }
+    Relay& r = relays_.at(it->second);
+    r.lastUsed = now;
+    ++counters_.relayed;
+    return r.sides[0] == from ? r.sides[1] : r.sides[0];
+}
+
+void MatchService::unregister(const Endpoint& from, const Unregister& m) {
+    const auto it = hosts_.find(key(m.code));
+    if (it != hosts_.end() && it->second.publicEndpoint == from) forget(it->first, "host left");
+}
+
+void MatchService::forget(const std::string& k, const char* why) {
+    const auto it = hosts_.find(k);
+    if (it == hosts_.end()) return;
+    const std::string code = k.substr(0, 4) + "-" + k.substr(4);
+    if (it->second.playing) say("match " + code + " ended");
+    say("code " + code + " ended: " + why);
+    if (auto n = perAddress_.find(it->second.publicEndpoint.address); n != perAddress_.end() && --n->second == 0) perAddress_.erase(n);
+    if (directory_) {
+        MatchCode c{};
+        std::copy(k.begin(), k.end(), c.begin());
+        directory_->release(c);
+    }
+    hosts_.erase(it);
+}
+
+void MatchService::endRelay(std::unordered_map<std::uint64_t, Relay>::iterator it) {
+    Relay& r = it->second;
+    if (r.active) {
+        --activeRelays_;
+        relayOf_.erase(r.sides[0]);
+        relayOf_.erase(r.sides[1]);
+        say("match " + r.code.substr(0, 4) + "-" + r.code.substr(4) + " relay ended");
+    }
+    relays_.erase(it);
+}
+
+void MatchService::tick(double now, std::vector<Outgoing>& out) {
+    if (directory_) {
+        for (const Introduction& i : directory_->introductionsFor(server_)) {
+            const auto it = hosts_.find(key(i.code));
+            if (it == hosts_.end()) continue;
+            Host& h = it->second;
+            h.introducedAt = now;
+            h.joiner = i.joinerPublic;
+            h.playing = true;
+            reply(out, h.publicEndpoint, Introduce{i.token, i.code, i.joinerPublic, i.joinerLocal, i.relay});
+        }
+    }
+    if (now - lastTick_ < 1) return;
+    lastTick_ = now;
+    std::vector<std::string> quiet;
+    for (const auto& [k, h] : hosts_) {
+        if (now - h.lastHeard > limits_.idleSeconds) quiet.push_back(k);
+    }
+    for (const std::string& k : quiet) forget(k, "idle for 10 minutes");
+    for (auto it = relays_.begin(); it != relays_.end();) {
+        const auto next = std::next(it);
+        if (now - it->second.lastUsed > limits_.relayIdleSeconds) endRelay(it);
+        it = next;
+    }
+    std::erase_if(remoteJoins_, [&](const auto& entry) { return now - entry.second.at > IntroductionSeconds; });
+}
+
+}  // namespace rvx::server
