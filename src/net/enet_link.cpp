@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "net/link.h"
+#include "net/rendezvous_client.h"
 
 namespace rvx::net {
 namespace {
@@ -42,10 +43,35 @@ void tunePeer(ENetPeer* peer, enet_uint32 maximum) {
     enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
 }
 
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Endpoint endpointOf(const ENetAddress& a) { return {ENET_NET_TO_HOST_32(a.host), a.port}; }
+ENetAddress addressOf(const Endpoint& e) {
+    ENetAddress a{};
+    a.host = ENET_HOST_TO_NET_32(e.address);
+    a.port = e.port;
+    return a;
+}
+
+class EnetLink;
+// ENetHost has no room for a pointer of ours: the link being serviced on this thread.
+thread_local EnetLink* servicing = nullptr;
+int ENET_CALLBACK interceptDatagram(ENetHost* host, ENetEvent* event);
+
 class EnetLink : public ListeningLink {
 public:
     explicit EnetLink(ENetHost* host) : host_(host) {}
+    // A link through a match server; `version`: what a joiner connects with.
+    EnetLink(ENetHost* host, std::unique_ptr<RendezvousClient> server, std::uint32_t version)
+        : host_(host), server_(std::move(server)), version_(version) {
+        host_->intercept = interceptDatagram;
+    }
     ~EnetLink() override {
+        if (server_) {
+            if (const std::optional<Datagram> bye = server_->goodbye()) sendRaw(*bye);
+        }
         // Whoever is still connected hears that this side has left, and at once: a polite close
         // acknowledged within a moment, else one without waiting.
         bool waiting = false;
@@ -79,12 +105,16 @@ public:
     EnetLink& operator=(const EnetLink&) = delete;
 
     void poll(std::vector<LinkEvent>& events) override {
+        // One service loop for every phase: ENet's datagrams and the server's arrive on one socket.
+        servicing = this;
+        if (server_) talkToServer();
         ENetEvent event;
         while (enet_host_service(host_, &event, 0) > 0) {
             LinkEvent out;
             out.peer = static_cast<int>(event.peer - host_->peers);
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
+                    if (server_) server_->linkUp();
                     tunePeer(event.peer, TimeoutMaximum);
                     out.kind = LinkEvent::Kind::connected;
                     out.word = event.data;
@@ -103,6 +133,26 @@ public:
             }
             events.push_back(std::move(out));
         }
+        if (server_) talkToServer();
+        servicing = nullptr;
+    }
+
+    // A datagram with ENet's compressed bit, which the game never sets: the server's or a punch.
+    int intercept() {
+        const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(host_->receivedData), host_->receivedDataLength);
+        if (bytes.empty() || !(bytes[0] & 0x40)) return 0;
+        if (server_ && rendezvous::isRendezvous(bytes)) server_->receive(secondsNow(), endpointOf(host_->receivedAddress), bytes);
+        return 1;
+    }
+
+    const RendezvousClient* matchServer() const override { return server_.get(); }
+    bool relayed(int peer) const override {
+        const ENetPeer* p = peerAt(peer);
+        const std::optional<Endpoint> relay = server_ ? server_->relay() : std::nullopt;
+        return p && relay && endpointOf(p->address) == *relay;
+    }
+    void setBusy(bool busy) override {
+        if (server_) server_->setBusy(busy);
     }
 
     void send(int peer, Channel channel, std::span<const std::uint8_t> bytes) override {
@@ -135,13 +185,79 @@ public:
     }
 
 private:
+    void sendRaw(const Datagram& d) {
+        ENetAddress to = addressOf(d.to);
+        ENetBuffer buffer;
+        buffer.data = const_cast<std::uint8_t*>(d.bytes.data());
+        buffer.dataLength = d.bytes.size();
+        enet_socket_send(host_->socket, &to, &buffer, 1);
+    }
+
+    void talkToServer() {
+        std::vector<Datagram> out;
+        server_->tick(secondsNow(), out);
+        for (const Datagram& d : out) sendRaw(d);
+        if (!server_->host()) followTarget();
+    }
+
+    // The joiner connects where the server's client says: the host's endpoint that punched,
+    // later perhaps the relay. A connect still under way to the old place is dropped.
+    void followTarget() {
+        const std::optional<Endpoint>& target = server_->connectTarget();
+        if (target == connectingTo_) return;
+        if (joinPeer_) enet_peer_reset(joinPeer_);
+        joinPeer_ = nullptr;
+        connectingTo_ = target;
+        if (!target) return;
+        const ENetAddress address = addressOf(*target);
+        joinPeer_ = enet_host_connect(host_, &address, ChannelCount, version_);
+        if (!joinPeer_) return;
+        enet_peer_timeout(joinPeer_, TimeoutLimit, ConnectTimeout, ConnectTimeout);
+        enet_host_flush(host_);
+    }
+
     ENetPeer* peerAt(int peer) const {
         if (peer < 0 || static_cast<std::size_t>(peer) >= host_->peerCount) return nullptr;
         return &host_->peers[peer];
     }
 
     ENetHost* host_;
+    std::unique_ptr<RendezvousClient> server_;
+    std::uint32_t version_ = 0;
+    ENetPeer* joinPeer_ = nullptr;
+    std::optional<Endpoint> connectingTo_;
 };
+
+int ENET_CALLBACK interceptDatagram(ENetHost*, ENetEvent*) { return servicing ? servicing->intercept() : 0; }
+
+// The match server's address, and this machine's own address on the way to it: what a joiner on
+// the same network reaches it by. No datagram is sent to learn it.
+bool serverAddress(const HostAddress& server, ENetAddress& address, std::string& error) {
+    if (enet_address_set_host(&address, server.host.c_str()) != 0) {
+        error = "cannot find the match server " + server.host;
+        return false;
+    }
+    address.port = static_cast<enet_uint16>(server.port);
+    return true;
+}
+
+std::uint32_t localAddressTowards(const ENetAddress& server) {
+    ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    if (probe == ENET_SOCKET_NULL) return 0;
+    ENetAddress local{};
+    const bool known = enet_socket_connect(probe, &server) == 0 && enet_socket_get_address(probe, &local) == 0;
+    enet_socket_destroy(probe);
+    return known ? ENET_NET_TO_HOST_32(local.host) : 0;
+}
+
+std::unique_ptr<EnetLink> throughServer(ENetHost* host, const ENetAddress& server, std::uint32_t version,
+                                        std::optional<rendezvous::MatchCode> code) {
+    ENetAddress bound{};
+    enet_socket_get_address(host->socket, &bound);
+    const Endpoint local{localAddressTowards(server), bound.port};
+    auto client = std::make_unique<RendezvousClient>(endpointOf(server), version, local, code, secondsNow());
+    return std::make_unique<EnetLink>(host, std::move(client), version);
+}
 
 }  // namespace
 
@@ -188,6 +304,38 @@ std::unique_ptr<Link> connectTo(const std::string& hostName, int port, std::uint
     enet_peer_timeout(peer, TimeoutLimit, ConnectTimeout, ConnectTimeout);
     enet_host_flush(host);
     return std::make_unique<EnetLink>(host);
+}
+
+std::unique_ptr<ListeningLink> hostThroughServer(int port, const HostAddress& server, std::uint32_t version, std::string& error) {
+    ENetAddress serverAt{};
+    if (!enetReady() || !serverAddress(server, serverAt, error)) {
+        if (error.empty()) error = "the network library would not start";
+        return nullptr;
+    }
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = static_cast<enet_uint16>(port);
+    ENetHost* host = enet_host_create(&address, HostPeers, ChannelCount, 0, 0);
+    if (!host) {
+        error = "cannot listen on UDP port " + std::to_string(port) + " (is another program using it?)";
+        return nullptr;
+    }
+    return throughServer(host, serverAt, version, std::nullopt);
+}
+
+std::unique_ptr<Link> joinThroughServer(const HostAddress& server, const rendezvous::MatchCode& code, std::uint32_t version,
+                                        std::string& error) {
+    ENetAddress serverAt{};
+    if (!enetReady() || !serverAddress(server, serverAt, error)) {
+        if (error.empty()) error = "the network library would not start";
+        return nullptr;
+    }
+    ENetHost* host = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
+    if (!host) {
+        error = "cannot open a UDP socket";
+        return nullptr;
+    }
+    return throughServer(host, serverAt, version, code);
 }
 
 }  // namespace rvx::net

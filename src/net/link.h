@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "net/address.h"
 #include "net/protocol.h"
+#include "rendezvous/match_code.h"
 
 namespace rvx::net {
+
+class RendezvousClient;
 
 struct LinkEvent {
     enum class Kind { connected, received, closed };
@@ -38,6 +42,15 @@ public:
     // The round trip as measured on the connection, in seconds.
     virtual double roundTrip(int peer) const = 0;
     virtual LinkTraffic traffic() const = 0;
+
+    // A link through a match server: its side of the server, whether the connection goes
+    // through the server's relay, and (the host) whether a second player is connected now.
+    virtual const RendezvousClient* matchServer() const { return nullptr; }
+    virtual bool relayed(int peer) const {
+        (void)peer;
+        return false;
+    }
+    virtual void setBusy(bool busy) { (void)busy; }
 };
 
 // The host: listens on the UDP port (0: any free one) for joiners; port() says which it got.
@@ -51,5 +64,13 @@ std::unique_ptr<ListeningLink> listenOn(int port, bool loopbackOnly, std::string
 // The joiner: one connection to host:port, tried until it answers or gives up; the other side
 // learns `version` at the connect. Empty with `error` set when the host's name does not resolve.
 std::unique_ptr<Link> connectTo(const std::string& host, int port, std::uint32_t version, std::string& error);
+
+// Through a match server: the host listens as above and registers under a code, which its
+// matchServer() tells once the server has answered; the joiner asks for the host of `code`, and
+// connects where the punches or the relay lead. Empty with `error` set when the server's name
+// does not resolve.
+std::unique_ptr<ListeningLink> hostThroughServer(int port, const HostAddress& server, std::uint32_t version, std::string& error);
+std::unique_ptr<Link> joinThroughServer(const HostAddress& server, const rendezvous::MatchCode& code, std::uint32_t version,
+                                        std::string& error);
 
 }  // namespace rvx::net

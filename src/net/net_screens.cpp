@@ -98,11 +98,12 @@ bool waitOnScreen(Game& game, NetPeer& peer, const std::function<std::vector<std
 
 bool waitForJoiner(Game& game, NetPeer& peer) {
     peer.forgetEnding();
-    const std::string port = std::to_string(peer.listenPort());
+    const std::optional<rendezvous::MatchCode> code = peer.matchCode();
+    const std::string where = code ? "Match code " + rendezvous::codeText(*code) : "Hosting on UDP port " + std::to_string(peer.listenPort());
     return waitOnScreen(
         game, peer,
         [&] {
-            return std::vector<std::string>{"Waiting for player 2", "Hosting on UDP port " + port,
+            return std::vector<std::string>{"Waiting for player 2", where,
                                             peer.connecting() ? "Player 2 is connecting" : "", "",
                                             "Escape: back to the menu"};
         },
@@ -114,10 +115,11 @@ JoinerWait runJoinerWait(Game& game, NetPeer& peer, bool paused) {
     const bool seen = waitOnScreen(
         game, peer,
         [&] {
-            if (!peer.connected()) return std::vector<std::string>{"Connecting to " + peer.address().text(), "", "Escape: leave"};
+            if (!peer.connected()) return std::vector<std::string>{"Connecting to " + peer.otherSide(), "", "Escape: leave"};
+            const std::string path = peer.path().empty() ? "" : ", " + peer.path();
             std::vector<std::string> lines = {
-                "Connected to " + peer.address().text(),
-                "Round trip " + numberText(static_cast<int>(peer.roundTrip() * 1000 + 0.5)) + " ms",
+                "Connected to " + peer.otherSide(),
+                "Round trip " + numberText(static_cast<int>(peer.roundTrip() * 1000 + 0.5)) + " ms" + path,
                 paused ? "The match is paused" : "Waiting for the host to start",
                 ""};
             if (peer.lobby()) {

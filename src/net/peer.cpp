@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/rendezvous_client.h"
 #include "net/snapshot.h"
 
 namespace rvx::net {
@@ -57,7 +58,8 @@ double NetPeer::secondsSince(std::chrono::steady_clock::time_point t) const {
 
 void NetPeer::connect() {
     std::string error;
-    joining_ = connectTo(options_.address.host, options_.address.port, options_.protocol, error);
+    joining_ = options_.code && options_.server ? joinThroughServer(*options_.server, *options_.code, options_.protocol, error)
+                                                : connectTo(options_.address.host, options_.address.port, options_.protocol, error);
     stateSince_ = std::chrono::steady_clock::now();
     if (!joining_) {
         state_ = State::closed;
@@ -73,6 +75,7 @@ void NetPeer::service() {
     std::vector<LinkEvent> events;
     l->poll(events);
     for (const LinkEvent& e : events) handle(e);
+    watchServer();
     if (connecting() && options_.role == Role::joiner && secondsSince(stateSince_) > ConnectSeconds) {
         endConnection(Ending::noAnswer);
         joining_.reset();
@@ -88,6 +91,57 @@ void NetPeer::service() {
         lastLinger_ = std::chrono::steady_clock::now();
         sendInputs();
     }
+}
+
+// The joiner hears from its side of the server why the host cannot be reached; the host tells
+// the server whether it has a second player.
+void NetPeer::watchServer() {
+    Link* l = link();
+    const RendezvousClient* server = l ? l->matchServer() : nullptr;
+    if (!server) return;
+    if (options_.role == Role::host) {
+        l->setBusy(state_ == State::greeting || state_ == State::talking);
+        return;
+    }
+    if (!connecting()) return;
+    switch (server->failure()) {
+        case ServerFailure::none: return;
+        case ServerFailure::unknownCode: endConnection(Ending::unknownCode); break;
+        case ServerFailure::version:
+            otherProtocol_ = static_cast<std::uint16_t>(std::min<std::uint32_t>(server->hostVersion(), 0xFFFF));
+            endConnection(Ending::version);
+            break;
+        case ServerFailure::matchFull: endConnection(Ending::busy); break;
+        case ServerFailure::relayRefused:
+        case ServerFailure::serverFull:
+        case ServerFailure::tooMany: endConnection(Ending::relayRefused); break;
+        case ServerFailure::silent: endConnection(Ending::serverSilent); break;
+    }
+    joining_.reset();
+}
+
+void NetPeer::nowTalking() {
+    state_ = State::talking;
+    everTalked_ = true;
+    if (options_.say && !path().empty()) {
+        options_.say("connected " + path() + ", round trip " + std::to_string(static_cast<int>(roundTrip() * 1000 + 0.5)) + " ms");
+    }
+}
+
+std::string NetPeer::path() const {
+    Link* l = link();
+    if (!l || !l->matchServer() || peer_ < 0) return "";
+    return l->relayed(peer_) ? "relayed" : "direct";
+}
+
+std::optional<rendezvous::MatchCode> NetPeer::matchCode() const {
+    Link* l = link();
+    return l && l->matchServer() ? l->matchServer()->code() : std::nullopt;
+}
+
+std::string NetPeer::otherSide() const {
+    if (options_.code) return rendezvous::codeText(*options_.code);
+    return options_.address.text();
 }
 
 void NetPeer::handle(const LinkEvent& e) {
@@ -150,8 +204,7 @@ void NetPeer::received(const Message& m) {
     const bool host = options_.role == Role::host;
     if (const auto* h = std::get_if<Hello>(&m); h && host && state_ == State::greeting) return hello(*h);
     if (std::holds_alternative<Welcome>(m) && !host && state_ == State::greeting) {
-        state_ = State::talking;
-        everTalked_ = true;
+        nowTalking();
         return;
     }
     if (state_ != State::talking) {
@@ -191,8 +244,7 @@ void NetPeer::hello(const Hello& h) {
         return;
     }
     otherInputDelay_ = h.inputDelay;
-    state_ = State::talking;
-    everTalked_ = true;
+    nowTalking();
     lastRefusal_ = Ending::none;
     send(Welcome{options_.program});
     lobbySent_.reset();
@@ -263,9 +315,13 @@ LinkTraffic NetPeer::traffic() const {
 
 std::string NetPeer::statusLine() const {
     // One line of the 40 the screen has room for.
-    const std::string port = "UDP port " + std::to_string(listenPort());
+    const std::optional<rendezvous::MatchCode> code = matchCode();
+    const std::string port = code ? "code " + rendezvous::codeText(*code) : "UDP port " + std::to_string(listenPort());
+    const std::string roundTripText = "round trip " + std::to_string(static_cast<int>(roundTrip() * 1000 + 0.5)) + " ms";
     switch (state_) {
-        case State::talking: return "Player 2 connected, round trip " + std::to_string(static_cast<int>(roundTrip() * 1000 + 0.5)) + " ms";
+        case State::talking:
+            if (!path().empty()) return "Player 2 " + path() + ", " + roundTripText;
+            return "Player 2 connected, " + roundTripText;
         case State::greeting: return "Player 2 is connecting";
         default: break;
     }
@@ -273,6 +329,7 @@ std::string NetPeer::statusLine() const {
     if (ending_ == Ending::lost) return "Player 2 lost; hosting on " + port;
     if (lastRefusal_ == Ending::dataDiffers) return "Refused (data differs); " + port;
     if (lastRefusal_ == Ending::version) return "Refused (protocol " + std::to_string(otherProtocol_) + "); " + port;
+    if (code) return "Hosting, match " + port;
     return "Hosting on " + port;
 }
 
@@ -282,6 +339,7 @@ std::string endingText(const NetPeer& peer) {
         case Ending::left: return "The other player has left";
         case Ending::lost: return "Connection lost";
         case Ending::noAnswer:
+            if (peer.options().code) return "No answer from the host of " + peer.otherSide() + " within 10 s";
             return "No answer from " + a.text() + " within 10 s (is UDP port " + std::to_string(a.port) + " open to the host?)";
         case Ending::unreachable: return "Cannot reach " + a.host;
         case Ending::version:
@@ -289,6 +347,9 @@ std::string endingText(const NetPeer& peer) {
                    ", this one version " + std::to_string(peer.protocol());
         case Ending::dataDiffers: return "The other player's game data differs";
         case Ending::busy: return "The host already has a second player";
+        case Ending::serverSilent: return "No answer from the match server " + peer.options().server.value_or(HostAddress{}).text() + " within 5 s";
+        case Ending::unknownCode: return "No match has the code " + peer.otherSide() + " (mistyped, or the host has gone)";
+        case Ending::relayRefused: return "The match server is full and cannot relay the match";
         case Ending::broken: return "The other player's game sent what it should not";
         case Ending::none: break;
     }

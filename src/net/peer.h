@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,17 +17,27 @@
 #include "net/link.h"
 #include "net/match_setup.h"
 #include "net/net_run.h"
+#include "rendezvous/match_code.h"
 
 namespace rvx::net {
 
 enum class Role { host, joiner };
 
 // Why the connection to the other machine is over.
-enum class Ending { none, left, lost, noAnswer, unreachable, version, dataDiffers, busy, broken };
+enum class Ending {
+    none, left, lost, noAnswer, unreachable, version, dataDiffers, busy, broken,
+    // Through a match server: it did not answer, did not know the code, or could not relay.
+    serverSilent, unknownCode, relayRefused
+};
 
 struct PeerOptions {
     Role role = Role::host;
     HostAddress address;  // the joiner's host
+    // Through a match server: the server, and the code the joiner asks for.
+    std::optional<HostAddress> server;
+    std::optional<rendezvous::MatchCode> code;
+    // Where a line for the player goes once a connection through the server is up.
+    std::function<void(const std::string&)> say;
     int inputDelay = -1;  // 0-8 frames, or -1: from the round trip
     // What this side says it is; tests make a machine of another protocol or data set with these.
     std::uint16_t protocol = ProtocolVersion;
@@ -45,6 +56,13 @@ public:
     Role role() const { return options_.role; }
     std::uint16_t protocol() const { return options_.protocol; }
     const HostAddress& address() const { return options_.address; }
+    const PeerOptions& options() const { return options_; }
+    // The other side as the messages name it: the host's address, or the match code.
+    std::string otherSide() const;
+    // The host through a match server: its code once the server has given one.
+    std::optional<rendezvous::MatchCode> matchCode() const;
+    // "direct" or "relayed" while connected through a match server; empty otherwise.
+    std::string path() const;
     int listenPort() const { return listening_ ? listening_->port() : 0; }
 
     // The joiner starts its connection; it has 10 s to be answered and welcomed.
@@ -97,6 +115,8 @@ private:
     void hello(const Hello& hello);
     void closeWith(std::uint32_t word, Ending ending);
     void endConnection(Ending ending);
+    void nowTalking();
+    void watchServer();
     void sendLobbyIfChanged();
     double secondsSince(std::chrono::steady_clock::time_point t) const;
 

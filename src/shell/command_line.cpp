@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include "net/address.h"
+#include "rendezvous/match_code.h"
 
 #include <charconv>
 #include <cstdint>
@@ -70,7 +71,11 @@ std::string checkCombinations(const CommandLine& line, bool windowOptionGiven, b
         return "--fullscreen, --window, --scale, --renderer and --latency-log go with the window, not --headless";
     }
     if (!line.headless && headlessOptionGiven) return "--realtime and --max-passes go with --headless";
-    if (line.host && !line.joinAddress.empty()) return "--host and --join: a machine hosts or joins, not both";
+    if (line.host && (!line.joinAddress.empty() || !line.joinCode.empty())) return "--host and --join: a machine hosts or joins, not both";
+    if (line.viaServer && !playsOnline(line)) return "--server goes with --host or --join";
+    if (line.viaServer && !line.joinAddress.empty()) {
+        return "--join " + line.joinAddress + " names a host, which --server does not need: join by the code the host was given, as in --join K7QM-2XWP";
+    }
     if (!playsOnline(line) && (inputDelayGiven || !line.netLogPath.empty())) return "--input-delay and --net-log go with --host or --join";
     if (playsOnline(line)) {
         if (!line.recordPath.empty() || !line.replayPath.empty()) {
@@ -117,6 +122,9 @@ const char* usageText() {
            "  --host [PORT]     host a game for a second machine on UDP PORT (default 27070;\n"
            "                    0: any free port, told on standard error)\n"
            "  --join HOST[:PORT] join the game HOST hosts (default port 27070)\n"
+           "  --join XXXX-XXXX  join by the match code the host was given, through a match server\n"
+           "  --server [HOST[:PORT]]  host or join through a match server (default port 27071;\n"
+           "                    no value: the server named in rvxnet.ini)\n"
            "  --input-delay N|auto  frames between a key and its frame online, 0 to 8 (default auto:\n"
            "                    from the round trip)\n"
            "  --net-log FILE    write each net match's set-up, inputs and checksums to FILE\n"
@@ -177,9 +185,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 line.hostPort = port.value_or(0);
             }
         } else if (arg == "--join") {
-            if (value(line.joinAddress)) {
+            if (value(text)) {
                 std::string why;
-                if (!net::parseHostAddress(line.joinAddress, why)) line.error = why;
+                if (net::looksLikeMatchCode(text)) {
+                    line.joinCode = text;
+                    if (!rendezvous::parseCode(text)) {
+                        line.error = "--join '" + text + "': a match code has the letters and digits of 0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+                    }
+                } else if (net::parseHostAddress(text, why)) {
+                    line.joinAddress = text;
+                } else {
+                    line.error = why;
+                }
+            }
+        } else if (arg == "--server") {
+            line.viaServer = true;
+            // The server is optional: a value that is no option is it.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                line.serverAddress = args[++i];
+                std::string why;
+                if (!net::parseServerAddress(line.serverAddress, why)) line.error = why;
             }
         } else if (arg == "--input-delay") {
             inputDelayGiven = true;
@@ -238,7 +263,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-bool playsOnline(const CommandLine& line) { return line.host || !line.joinAddress.empty(); }
+bool playsOnline(const CommandLine& line) { return line.host || !line.joinAddress.empty() || !line.joinCode.empty(); }
 
 bool computerFlies(const CommandLine& line) { return line.computer.players[0] || line.computer.players[1]; }
 

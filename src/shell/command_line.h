@@ -29,6 +29,11 @@ struct CommandLine {
     bool host = false;
     int hostPort = 27070;
     std::string joinAddress;
+    // --join XXXX-XXXX: the match code, through the match server of --server; --server without a
+    // value: the default server of the settings.
+    std::string joinCode;
+    bool viaServer = false;
+    std::string serverAddress;
     int inputDelay = -1;  // --input-delay: 0-8 frames, or -1 for auto
     std::string netLogPath;
     long maxPasses = 1000000;
@@ -43,7 +48,7 @@ const char* usageText();
 
 // Whether --computer named a player.
 bool computerFlies(const CommandLine& line);
-// Whether the run plays online: --host or --join.
+// Whether the run plays online: --host or --join (by address or by code).
 bool playsOnline(const CommandLine& line);
 // The window's title: the game's name, and after it the players the computer flies.
 std::string windowTitle(const CommandLine& line);

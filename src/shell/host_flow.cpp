@@ -82,6 +82,7 @@ std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, HostedMatch&
     }
     net.peer.send(Start{setup.matchId});
     if (net.log) net.log->matchStart(setup, 0, net.peer.dataDigest());
+    if (net.log) logLinkPath(*net.log, net.peer);
     return playNetRun(game, net, match.run, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 0});
 }
 

@@ -19,7 +19,7 @@ using namespace net;
 [[noreturn]] void couldNotConnect(Game& game, NetContext& net) {
     const std::string why = endingText(net.peer);
     if (!net.headless) showNotice(game.kit, why);
-    throw ProgramEnd{4, "rotorvex: " + net.peer.address().text() + ": " + why};
+    throw ProgramEnd{4, "rotorvex: " + net.peer.otherSide() + ": " + why};
 }
 
 // The host is gone: the joiner says so until Enter, and its program ends. A connection the host
@@ -65,6 +65,7 @@ std::optional<MatchOutcome> startMatch(Game& game, NetContext& net, JoinedMatch&
         });
     if (!ok) return std::nullopt;
     if (net.log) net.log->matchStart(setup, 1, net.peer.dataDigest());
+    if (net.log) logLinkPath(*net.log, net.peer);
     return playNetRun(game, net, match.run, RunTerms{setup.matchId, 0, 0, setup.inputDelay, setup.speed, setup.startTime, 1});
 }
 

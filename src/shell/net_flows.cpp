@@ -32,6 +32,11 @@ void hearConfirmedFrames(Game& game, net::NetRun& run, const std::shared_ptr<Sou
 
 }  // namespace
 
+void logLinkPath(net::NetLogWriter& log, const net::NetPeer& peer) {
+    if (peer.path().empty()) return;
+    log.note("link " + peer.path() + ", round trip " + std::to_string(static_cast<int>(peer.roundTrip() * 1000 + 0.5)) + " ms");
+}
+
 net::MatchOutcome playNetRun(Game& game, NetContext& net, std::unique_ptr<net::NetRun>& slot, const net::RunTerms& terms) {
     auto run = std::make_unique<net::NetRun>(game, net.platform, terms);
     run->sim.spoilChecksumsFrom(net.spoilChecksumsFrom);

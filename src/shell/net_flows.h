@@ -27,6 +27,9 @@ struct NetContext {
 // finds it to resume or to stop it. Its sound is that of the frames as they are confirmed.
 net::MatchOutcome playNetRun(Game& game, NetContext& net, std::unique_ptr<net::NetRun>& slot, const net::RunTerms& terms);
 
+// Through a match server, the net log says which way the match's datagrams go.
+void logLinkPath(net::NetLogWriter& log, const net::NetPeer& peer);
+
 // The host's cycle: the local one, with "New Game" and "Return to game" played with the joiner
 // while one is connected, and its menus telling the joiner what it chooses.
 [[noreturn]] void runHostGame(Game& game, NetContext& net);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "game/game.h"
 #include "kit/font.h"
@@ -22,6 +23,9 @@
 #include "net/net_log.h"
 #include "net/net_platform.h"
 #include "net/peer.h"
+#include "net/rendezvous_client.h"
+#include "rendezvous/match_code.h"
+#include "shell/server_setting.h"
 #include "shell/sound_run.h"
 #include "sound/sound_settings.h"
 
@@ -69,6 +73,52 @@ bool testFlag(const char* name) {
     return value && *value;
 }
 
+// The match server of --server, or of the settings when it names none.
+std::optional<net::HostAddress> matchServerOf(const CommandLine& line, const fs::path& dataDir) {
+    if (!line.viaServer && line.joinCode.empty()) return std::nullopt;
+    std::string text = line.serverAddress;
+    if (text.empty()) {
+        std::string error;
+        const std::optional<std::string> setting = readDefaultServer(dataDir / ServerSettingFile, error);
+        if (!error.empty()) throw ProgramEnd{2, "rotorvex: " + error};
+        if (!setting) {
+            throw ProgramEnd{2, std::string("rotorvex: no match server is set: name one with --server HOST[:PORT], or put a line "
+                                            "'server HOST[:PORT]' in ") + ServerSettingFile + " in the data folder"};
+        }
+        text = *setting;
+    }
+    std::string error;
+    return net::parseServerAddress(text, error);
+}
+
+std::string serverFailureText(net::ServerFailure failure) {
+    switch (failure) {
+        case net::ServerFailure::serverFull: return "the match server is full; try again later";
+        case net::ServerFailure::tooMany: return "the match server holds as many codes from this address as it takes";
+        default: return "no answer within 5 s";
+    }
+}
+
+// The host through a match server: its code before anything else, or why there is none.
+std::unique_ptr<net::ListeningLink> registerWithServer(const CommandLine& line, const net::HostAddress& server, std::uint16_t protocol) {
+    std::string error;
+    std::unique_ptr<net::ListeningLink> link = net::hostThroughServer(line.hostPort, server, protocol, error);
+    if (!link) throw ProgramEnd{4, "rotorvex: " + error};
+    std::vector<net::LinkEvent> events;
+    for (;;) {
+        link->poll(events);
+        const net::RendezvousClient& client = *link->matchServer();
+        if (client.code()) break;
+        if (client.failure() != net::ServerFailure::none) {
+            throw ProgramEnd{4, "rotorvex: match server " + server.text() + ": " + serverFailureText(client.failure())};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::cerr << "rotorvex: hosting on UDP port " << link->port() << std::endl;
+    std::cerr << "rotorvex: match code " << rendezvous::codeText(*link->matchServer()->code()) << std::endl;
+    return link;
+}
+
 // A run with --host or --join: the game behind the net platform, which looks at the link at
 // every pass, and the host's or the joiner's cycle.
 int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path& dataDir, Game** game,
@@ -77,8 +127,11 @@ int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path&
     if (::chdir(dataDir.c_str()) != 0) {
         throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};
     }
+    const std::optional<net::HostAddress> server = matchServerOf(line, dataDir);
     std::unique_ptr<net::ListeningLink> listening;
-    if (line.host) {
+    if (line.host && server) {
+        listening = registerWithServer(line, *server, protocolForTests());
+    } else if (line.host) {
         std::string error;
         listening = net::listenOn(line.hostPort, testFlag("RVX_TEST_NET_LOOPBACK"), error);
         if (!listening) throw ProgramEnd{4, "rotorvex: " + error};
@@ -93,10 +146,13 @@ int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path&
     *game = owned.get();
     net::PeerOptions options;
     options.role = line.host ? net::Role::host : net::Role::joiner;
-    if (!line.host) {
+    if (!line.joinAddress.empty()) {
         std::string error;
         options.address = *net::parseHostAddress(line.joinAddress, error);
     }
+    options.server = server;
+    if (!line.joinCode.empty()) options.code = rendezvous::parseCode(line.joinCode);
+    options.say = [](const std::string& text) { std::cerr << "rotorvex: " << text << std::endl; };
     options.inputDelay = line.inputDelay;
     options.protocol = protocolForTests();
     options.dataDigestMask = testFlag("RVX_TEST_NET_DATA_DIFFERS") ? 1 : 0;

@@ -2,11 +2,14 @@
 // in files of its folder, its end waited for with a limit, killed at will or at the end.
 #pragma once
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,21 +25,40 @@ public:
     // Runs the program with args in workDir; environment additions as NAME=VALUE.
     ChildProcess(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                  const std::vector<std::string>& environment = {})
+        : ChildProcess(RVX_PROGRAM, args, workDir, environment) {}
+    // Runs any program, and when netns names a network namespace (one of /run/netns), inside it,
+    // as a program on another machine of a test internet.
+    ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                 const std::filesystem::path& workDir, const std::vector<std::string>& environment,
+                 const std::string& netns = "")
         : dir_(workDir) {
+        // Everything the child needs is made before the fork: a child of a process with threads
+        // must not allocate.
+        std::vector<std::string> strings = {program.string()};
+        strings.insert(strings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& s : strings) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> settings(environment);
+        const std::string namespacePath = netns.empty() ? "" : "/run/netns/" + netns;
+        const std::string out = (workDir / "stdout.txt").string(), err = (workDir / "stderr.txt").string();
         pid_ = ::fork();
         if (pid_ != 0) return;
         if (::chdir(workDir.c_str()) != 0) ::_exit(127);
-        for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+        for (std::string& e : settings) ::putenv(e.data());
         std::freopen("/dev/null", "r", stdin);
-        std::freopen((workDir / "stdout.txt").c_str(), "w", stdout);
-        std::freopen((workDir / "stderr.txt").c_str(), "w", stderr);
-        std::vector<char*> argv;
-        static std::string program = RVX_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        std::freopen(out.c_str(), "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        if (!namespacePath.empty()) {
+            const int ns = ::open(namespacePath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0) {
+                std::perror(namespacePath.c_str());
+                ::_exit(127);
+            }
+            ::close(ns);
+        }
+        ::execv(argv[0], argv.data());
+        std::perror(argv[0]);
         ::_exit(127);
     }
     ~ChildProcess() {
