@@ -330,7 +330,10 @@ std::unique_ptr<Link> joinThroughServer(const HostAddress& server, const rendezv
         if (error.empty()) error = "the network library would not start";
         return nullptr;
     }
-    ENetHost* host = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
+    // Bound now, not at its first datagram: the server is told its port as the local endpoint.
+    ENetAddress any{};
+    any.host = ENET_HOST_ANY;
+    ENetHost* host = enet_host_create(&any, 1, ChannelCount, 0, 0);
     if (!host) {
         error = "cannot open a UDP socket";
         return nullptr;

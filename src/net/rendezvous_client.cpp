@@ -16,6 +16,8 @@ constexpr double PunchInterval = 0.020;
 constexpr double DirectSeconds = 3;
 // The host stops asking for the relay after this long: its joiner has gone, or got through.
 constexpr double HostRelaySeconds = 10;
+// Punches answered at one pass, at most.
+constexpr std::size_t MostAnswers = 8;
 
 std::uint64_t keyOf(const Endpoint& e) { return (std::uint64_t{e.address} << 16) | e.port; }
 
@@ -41,8 +43,11 @@ void RendezvousClient::receive(double now, const Endpoint& from, std::span<const
     const std::optional<Message> m = decode(bytes);
     if (!m) return;
     if (const auto* p = std::get_if<Punch>(&*m)) {
-        // The other player, by the token only the two of them were told.
-        if (introduction_ && p->token == introduction_->token && !host() && !target_ && relaySince_ < 0) target_ = from;
+        // The other player, by the token only the two of them were told. The host answers each
+        // punch where it came from: that way is open now, whatever the endpoints the server knew.
+        if (!introduction_ || p->token != introduction_->token) return;
+        if (host() && !linkUp_ && answers_.size() < MostAnswers) answers_.push_back(from);
+        if (!host() && !target_ && relaySince_ < 0) target_ = from;
         return;
     }
     // Everything else comes from a server: this one, or the relay of the introduction.
@@ -110,6 +115,8 @@ void RendezvousClient::tick(double now, std::vector<Datagram>& out) {
     }
     resendNow_ = false;
     if (!introduction_ || linkUp_) return;
+    for (const Endpoint& to : answers_) add(out, to, Punch{introduction_->token});
+    answers_.clear();
     const double since = now - introducedAt_;
     if (since < DirectSeconds && now - lastPunch_ >= PunchInterval) {
         sendPunches(out);

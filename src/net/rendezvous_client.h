@@ -83,6 +83,7 @@ private:
     std::optional<rendezvous::Introduce> introduction_;
     double introducedAt_ = 0;
     std::optional<Endpoint> target_;
+    std::vector<Endpoint> answers_;  // the host's answers to punches heard since the last tick
     bool relayReady_ = false;
     double relaySince_ = -1;
     ServerFailure failure_ = ServerFailure::none;
