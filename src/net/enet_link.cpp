@@ -251,11 +251,12 @@ std::uint32_t localAddressTowards(const ENetAddress& server) {
 }
 
 std::unique_ptr<EnetLink> throughServer(ENetHost* host, const ENetAddress& server, std::uint32_t version,
-                                        std::optional<rendezvous::MatchCode> code) {
+                                        std::optional<rendezvous::MatchCode> code, bool relayOnly) {
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     const Endpoint local{localAddressTowards(server), bound.port};
     auto client = std::make_unique<RendezvousClient>(endpointOf(server), version, local, code, secondsNow());
+    if (relayOnly) client->ignorePunches();
     return std::make_unique<EnetLink>(host, std::move(client), version);
 }
 
@@ -320,11 +321,11 @@ std::unique_ptr<ListeningLink> hostThroughServer(int port, const HostAddress& se
         error = "cannot listen on UDP port " + std::to_string(port) + " (is another program using it?)";
         return nullptr;
     }
-    return throughServer(host, serverAt, version, std::nullopt);
+    return throughServer(host, serverAt, version, std::nullopt, false);
 }
 
 std::unique_ptr<Link> joinThroughServer(const HostAddress& server, const rendezvous::MatchCode& code, std::uint32_t version,
-                                        std::string& error) {
+                                        bool relayOnly, std::string& error) {
     ENetAddress serverAt{};
     if (!enetReady() || !serverAddress(server, serverAt, error)) {
         if (error.empty()) error = "the network library would not start";
@@ -338,7 +339,7 @@ std::unique_ptr<Link> joinThroughServer(const HostAddress& server, const rendezv
         error = "cannot open a UDP socket";
         return nullptr;
     }
-    return throughServer(host, serverAt, version, code);
+    return throughServer(host, serverAt, version, code, relayOnly);
 }
 
 }  // namespace rvx::net

@@ -70,7 +70,8 @@ std::unique_ptr<Link> connectTo(const std::string& host, int port, std::uint32_t
 // connects where the punches or the relay lead. Empty with `error` set when the server's name
 // does not resolve.
 std::unique_ptr<ListeningLink> hostThroughServer(int port, const HostAddress& server, std::uint32_t version, std::string& error);
+// `relayOnly`, for tests: the joiner pays no heed to punches, as behind a NAT none gets through.
 std::unique_ptr<Link> joinThroughServer(const HostAddress& server, const rendezvous::MatchCode& code, std::uint32_t version,
-                                        std::string& error);
+                                        bool relayOnly, std::string& error);
 
 }  // namespace rvx::net

@@ -58,7 +58,7 @@ double NetPeer::secondsSince(std::chrono::steady_clock::time_point t) const {
 
 void NetPeer::connect() {
     std::string error;
-    joining_ = options_.code && options_.server ? joinThroughServer(*options_.server, *options_.code, options_.protocol, error)
+    joining_ = options_.code && options_.server ? joinThroughServer(*options_.server, *options_.code, options_.protocol, options_.relayOnly, error)
                                                 : connectTo(options_.address.host, options_.address.port, options_.protocol, error);
     stateSince_ = std::chrono::steady_clock::now();
     if (!joining_) {

@@ -38,6 +38,7 @@ struct PeerOptions {
     std::optional<rendezvous::MatchCode> code;
     // Where a line for the player goes once a connection through the server is up.
     std::function<void(const std::string&)> say;
+    bool relayOnly = false;  // for tests: the joiner goes through the relay whatever the NATs
     int inputDelay = -1;  // 0-8 frames, or -1: from the round trip
     // What this side says it is; tests make a machine of another protocol or data set with these.
     std::uint16_t protocol = ProtocolVersion;

@@ -45,7 +45,7 @@ void RendezvousClient::receive(double now, const Endpoint& from, std::span<const
     if (const auto* p = std::get_if<Punch>(&*m)) {
         // The other player, by the token only the two of them were told. The host answers each
         // punch where it came from: that way is open now, whatever the endpoints the server knew.
-        if (!introduction_ || p->token != introduction_->token) return;
+        if (!introduction_ || p->token != introduction_->token || ignorePunches_) return;
         if (host() && !linkUp_ && answers_.size() < MostAnswers) answers_.push_back(from);
         if (!host() && !target_ && relaySince_ < 0) target_ = from;
         return;

@@ -42,6 +42,8 @@ public:
         busy_ = busy;
     }
     void linkUp() { linkUp_ = true; }
+    // For tests: as if no punch got through.
+    void ignorePunches() { ignorePunches_ = true; }
     // The host gives its code back when it ends.
     std::optional<Datagram> goodbye() const;
 
@@ -80,6 +82,7 @@ private:
     bool resendNow_ = false;
     bool busy_ = false;
     bool linkUp_ = false;
+    bool ignorePunches_ = false;
     std::optional<rendezvous::Introduce> introduction_;
     double introducedAt_ = 0;
     std::optional<Endpoint> target_;

@@ -63,7 +63,8 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
 }
 
 // For tests only: a machine that speaks another protocol version, or has other game data, or
-// sums its states wrong from a frame on; a host that listens on the loopback address alone.
+// sums its states wrong from a frame on; a host that listens on the loopback address alone; a
+// joiner that goes through the match server's relay however near the host is.
 std::uint16_t protocolForTests() {
     const char* faked = std::getenv("RVX_TEST_NET_PROTOCOL");
     return faked && *faked ? static_cast<std::uint16_t>(std::strtoul(faked, nullptr, 10)) : net::ProtocolVersion;
@@ -156,6 +157,7 @@ int runOnline(const CommandLine& line, const fs::path& startDir, const fs::path&
     options.inputDelay = line.inputDelay;
     options.protocol = protocolForTests();
     options.dataDigestMask = testFlag("RVX_TEST_NET_DATA_DIFFERS") ? 1 : 0;
+    options.relayOnly = testFlag("RVX_TEST_NET_RELAY_ONLY");
     options.program = RVX_VERSION;
     net::NetPeer peer(**game, options, std::move(listening));
     netPlatform.setService([&peer, &netPlatform, game, host = line.host] {
