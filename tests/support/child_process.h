@@ -91,18 +91,21 @@ public:
     }
     std::string errors() const { return readFile(dir_ / "stderr.txt"); }
     std::string output() const { return readFile(dir_ / "stdout.txt"); }
-    // Waits until stderr holds `text`; false when the child ended first or the time ran out.
-    bool waitForError(const std::string& text, double seconds) {
+    // Waits until stderr (or stdout) holds `text`; false when the child ended first or the time ran out.
+    bool waitForError(const std::string& text, double seconds) { return waitFor(text, seconds, false); }
+    bool waitForOutput(const std::string& text, double seconds) { return waitFor(text, seconds, true); }
+
+private:
+    bool waitFor(const std::string& text, double seconds, bool output) {
+        const auto holds = [&] { return (output ? this->output() : errors()).find(text) != std::string::npos; };
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            if (errors().find(text) != std::string::npos) return true;
-            if (!running()) return errors().find(text) != std::string::npos;
+            if (holds()) return true;
+            if (!running()) return holds();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }
-
-private:
     void reap(int options) {
         int status = 0;
         if (::waitpid(pid_, &status, options) == pid_) {
