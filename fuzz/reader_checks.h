@@ -20,6 +20,9 @@ std::string checkScript(Input input);
 // What the other machine of a net match sends, and the net log.
 std::string checkNetMessage(Input input);
 std::string checkNetLog(Input input);
+// What anyone may send the match server: its decoder, and the server's logic behind it.
+std::string checkRendezvousMessage(Input input);
+std::string checkMatchService(Input input);
 // The sounds a player may put in place of the bundled ones.
 std::string checkWav(Input input);
 

@@ -31,6 +31,8 @@ const std::vector<Target>& targets() {
         {"net_message", checkNetMessage, {}},
         {"net_log", checkNetLog, {}},
         {"wav", checkWav, {".wav"}},
+        {"rendezvous_message", checkRendezvousMessage, {}},
+        {"match_service", checkMatchService, {}},
     };
     return all;
 }

@@ -10,9 +10,10 @@ build=$(cd "${1:?build folder}" && pwd)
 seconds=${2:?seconds per target}
 jobs=${3:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(pcx bmp level_file level_directory settings script net_message net_log wav)
+targets=(pcx bmp level_file level_directory settings script net_message net_log wav rendezvous_message match_service)
 declare -A bundled=([pcx]='*.pcx' [bmp]='*.bmp' [level_file]='*.lvl' [level_directory]='zarlevel.dat'
-                    [settings]='zarvo.ini' [script]='' [net_message]='' [net_log]='' [wav]='*.wav')
+                    [settings]='zarvo.ini' [script]='' [net_message]='' [net_log]='' [wav]='*.wav'
+                    [rendezvous_message]='' [match_service]='')
 # A few kilobytes of PCX runs already make a picture of millions of pixels, and of WAV every
 # chunk and format; longer inputs only slow the search down.
 declare -A options=([pcx]='-max_len=8192' [wav]='-max_len=8192')

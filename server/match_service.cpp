@@ -69,8 +69,12 @@ void MatchService::receive(double now, const Endpoint& from, std::span<const std
     }
 }
 
-HostRecord MatchService::recordOf(const Host& host) const {
-    return HostRecord{host.publicEndpoint, host.localEndpoint, host.version, host.busy || host.playing, server_};
+HostRecord MatchService::recordOf(const Host& host, double now) const {
+    // Taken as this server's own joiners find it: while it has a second player, and for a while
+    // after an introduction. Not until the match it was introduced to ends, since that match may
+    // never have begun.
+    const bool taken = host.busy || now - host.introducedAt < IntroductionSeconds;
+    return HostRecord{host.publicEndpoint, host.localEndpoint, host.version, taken, server_};
 }
 
 void MatchService::registerHost(double now, const Endpoint& from, const Register& m, std::vector<Outgoing>& out) {
@@ -86,7 +90,7 @@ void MatchService::registerHost(double now, const Endpoint& from, const Register
                 say("match " + codeText(*m.code) + " ended");
             }
             h.busy = m.busy;
-            if (directory_) directory_->refresh(*m.code, recordOf(h));
+            if (directory_) directory_->refresh(*m.code, recordOf(h, now));
             reply(out, from, Registered{*m.code, from});
             return;
         }
@@ -109,10 +113,10 @@ void MatchService::registerHost(double now, const Endpoint& from, const Register
     // A host that comes back after the server has forgotten it (a restart, say) keeps its code
     // when nobody else has it: its player may have told the code already.
     std::optional<MatchCode> code;
-    if (m.code && !hosts_.count(key(*m.code)) && (!directory_ || directory_->claim(*m.code, recordOf(h)))) code = m.code;
+    if (m.code && !hosts_.count(key(*m.code)) && (!directory_ || directory_->claim(*m.code, recordOf(h, now)))) code = m.code;
     for (int tries = 0; !code && tries < 16; ++tries) {
         const MatchCode fresh = codeFromBits(randomBits());
-        if (!hosts_.count(key(fresh)) && (!directory_ || directory_->claim(fresh, recordOf(h)))) code = fresh;
+        if (!hosts_.count(key(fresh)) && (!directory_ || directory_->claim(fresh, recordOf(h, now)))) code = fresh;
     }
     if (!code) {
         reply(out, from, Refused{Refusal::serverFull, 0});
@@ -153,7 +157,7 @@ void MatchService::join(double now, const Endpoint& from, const Join& m, std::ve
     h.joinerIntroduction = Introduce{h.token, m.code, h.publicEndpoint, h.localEndpoint, {}};
     reply(out, from, h.joinerIntroduction);
     reply(out, h.publicEndpoint, Introduce{h.token, m.code, from, m.local, {}});
-    if (directory_) directory_->refresh(m.code, recordOf(h));
+    if (directory_) directory_->refresh(m.code, recordOf(h, now));
     say("match " + codeText(m.code) + " set up: host " + h.publicEndpoint.text() + ", joiner " + from.text());
 }
 
@@ -259,8 +263,10 @@ void MatchService::endRelay(std::unordered_map<std::uint64_t, Relay>::iterator i
     Relay& r = it->second;
     if (r.active) {
         --activeRelays_;
-        relayOf_.erase(r.sides[0]);
-        relayOf_.erase(r.sides[1]);
+        // A side may be in a newer relay by now (a host's next match): that one stays.
+        for (const Endpoint& side : r.sides) {
+            if (const auto s = relayOf_.find(side); s != relayOf_.end() && s->second == it->first) relayOf_.erase(s);
+        }
         say("match " + r.code.substr(0, 4) + "-" + r.code.substr(4) + " relay ended");
     }
     relays_.erase(it);

@@ -89,7 +89,7 @@ private:
     void forget(const std::string& key, const char* why);
     void endRelay(std::unordered_map<std::uint64_t, Relay>::iterator it);
     std::uint64_t newToken();
-    HostRecord recordOf(const Host& host) const;
+    HostRecord recordOf(const Host& host, double now) const;
     bool verified(double now, const rendezvous::Endpoint& from, std::uint64_t cookie, std::vector<Outgoing>& out);
     void say(const std::string& line) const {
         if (log_) log_(line);

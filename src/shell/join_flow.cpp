@@ -88,8 +88,12 @@ std::optional<MatchOutcome> resumeMatch(Game& game, NetContext& net, JoinedMatch
 }  // namespace
 
 void runJoinerGame(Game& game, NetContext& net) {
+    // By code the server, the punches and perhaps the relay take some seconds: they run during
+    // the start-up and the title, which keep the link serviced at every pass.
+    const bool byCode = net.peer.options().code.has_value();
+    if (byCode) net.peer.connect();
     startUp(game);
-    net.peer.connect();
+    if (!byCode) net.peer.connect();
     JoinedMatch match;
     bool paused = false;
     for (;;) {
