@@ -153,10 +153,11 @@ void MatchService::join(double now, const Endpoint& from, const Join& m, std::ve
     h.introducedAt = now;
     h.playing = true;
     h.token = newToken();
-    relays_.emplace(h.token, Relay{key(m.code), {}, 0, false, now});
+    const Introduce toHost{h.token, m.code, from, m.local, {}};
+    relays_.emplace(h.token, Relay{key(m.code), {}, 0, false, now, h.publicEndpoint, toHost});
     h.joinerIntroduction = Introduce{h.token, m.code, h.publicEndpoint, h.localEndpoint, {}};
     reply(out, from, h.joinerIntroduction);
-    reply(out, h.publicEndpoint, Introduce{h.token, m.code, from, m.local, {}});
+    reply(out, h.publicEndpoint, toHost);
     if (directory_) directory_->refresh(m.code, recordOf(h, now));
     say("match " + codeText(m.code) + " set up: host " + h.publicEndpoint.text() + ", joiner " + from.text());
 }
@@ -185,7 +186,7 @@ bool MatchService::joinRemote(double now, const Endpoint& from, const Join& m, s
         return true;
     }
     const std::uint64_t token = newToken();
-    relays_.emplace(token, Relay{k, {}, 0, false, now});
+    relays_.emplace(token, Relay{k, {}, 0, false, now, {}, std::nullopt});
     const Introduce toJoiner{token, m.code, host->publicEndpoint, host->localEndpoint, {}};
     remoteJoins_[k] = RemoteJoin{from, now, toJoiner};
     reply(out, from, toJoiner);
@@ -210,7 +211,12 @@ void MatchService::openRelay(double now, const Endpoint& from, const RelayOpen& 
         r.sides[r.opened++] = from;
     }
     r.lastUsed = now;
-    if (r.opened < 2) return;
+    if (r.opened < 2) {
+        // The joiner asks and the host has not: its introduction may have been lost, and
+        // without it the host neither punches nor asks for the relay.
+        if (r.hostIntroduction && !(from == r.host)) reply(out, r.host, *r.hostIntroduction);
+        return;
+    }
     if (!r.active) {
         r.active = true;
         ++activeRelays_;

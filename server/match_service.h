@@ -78,6 +78,9 @@ private:
         int opened = 0;
         bool active = false;
         double lastUsed = 0;
+        // A host of this server: where its introduction went, sent again should it have been lost.
+        rendezvous::Endpoint host;
+        std::optional<rendezvous::Introduce> hostIntroduction;
     };
     using Code = rendezvous::MatchCode;
 

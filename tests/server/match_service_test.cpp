@@ -240,6 +240,20 @@ TEST(MatchService, BothSidesOpeningTheRelayMakeItReadyAndItCarriesOnlyBetweenThe
     EXPECT_EQ(h.service.counters().relayed, 2u);
 }
 
+// The host's introduction lost: the joiner, asking for the relay first, has it sent again, so
+// that the host comes to the relay too.
+TEST(MatchService, AJoinerAskingForTheRelayAloneHasTheHostIntroducedAgain) {
+    Harness h;
+    const std::uint64_t token = h.setUpMatch(HostA, JoinerA);
+    const std::vector<Answer> again = h.openRelay(JoinerA, token);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].to, HostA);
+    ASSERT_TRUE(as<Introduce>(again[0]));
+    EXPECT_EQ(as<Introduce>(again[0])->token, token);
+    EXPECT_EQ(as<Introduce>(again[0])->otherPublic, JoinerA);
+    EXPECT_EQ(h.openRelay(HostA, token).size(), 2u);
+}
+
 TEST(MatchService, RelaysBeyondTheLimitAreRefusedToBothSides) {
     ServiceLimits limits = roomyLimits();
     limits.mostRelays = 1;
