@@ -341,7 +341,9 @@ std::string endingText(const NetPeer& peer) {
         case Ending::noAnswer:
             if (peer.options().code) return "No answer from the host of " + peer.otherSide() + " within 10 s";
             return "No answer from " + a.text() + " within 10 s (is UDP port " + std::to_string(a.port) + " open to the host?)";
-        case Ending::unreachable: return "Cannot reach " + a.host;
+        case Ending::unreachable:
+            if (peer.options().code) return "Cannot reach the match server " + peer.options().server.value_or(HostAddress{}).host;
+            return "Cannot reach " + a.host;
         case Ending::version:
             return "The other player's game speaks net protocol version " + std::to_string(peer.otherProtocol()) +
                    ", this one version " + std::to_string(peer.protocol());
