@@ -106,6 +106,9 @@ struct Homes {
     const char* path;
 };
 
+// Its name in the test's name, not its bytes.
+void PrintTo(const Homes& homes, std::ostream* out) { *out << homes.what; }
+
 class MatchServerHomes : public MatchServer, public ::testing::WithParamInterface<Homes> {};
 
 TEST_P(MatchServerHomes, AMatchByCodeGoesTheWayTheNatsAllowAndPlaysAlikeOnBoth) {

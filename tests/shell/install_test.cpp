@@ -72,13 +72,17 @@ TEST(Install, IntoADestdirPlayedFromTheOwnFolderAndUninstalledLeavingNothing) {
     };
     for (const char* ending : {"/bin/rotorvex", "/share/rotorvex2/data/zarlevel.dat", "/share/rotorvex2/data/zarvo.ini",
                                "/share/rotorvex2/data/rvx.bmp", "/share/applications/rotorvex2.desktop",
-                               "/share/icons/hicolor/64x64/apps/rotorvex2.png", "/share/man/man6/rotorvex.6"}) {
+                               "/share/icons/hicolor/64x64/apps/rotorvex2.png", "/share/man/man6/rotorvex.6",
+                               "/bin/rotorvex-server", "/lib/systemd/system/rotorvex-server.service"}) {
         const fs::path file = installedAs(ending);
         EXPECT_FALSE(file.empty()) << ending << " was not installed";
         EXPECT_TRUE(file.empty() || fs::exists(file)) << file;
     }
     const fs::path program = installedAs("/bin/rotorvex");
     ASSERT_FALSE(program.empty());
+    // The match server's unit starts the server where it was installed.
+    EXPECT_NE(readFile(installedAs("/rotorvex-server.service")).find("\nExecStart=" + ("/" / program.parent_path().lexically_relative(root) / "rotorvex-server").string() + " "),
+              std::string::npos);
     const fs::path installedData = installedAs("/share/rotorvex2/data/zarvo.ini").parent_path();
     EXPECT_NE(readFile(installedAs("/rotorvex2.desktop")).find("Exec=rotorvex"), std::string::npos);
     // The desktop entry's action starts a game against the computer: its command line is one the
