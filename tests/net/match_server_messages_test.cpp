@@ -107,13 +107,24 @@ TEST_F(MatchServerMessages, AHostTheServerCannotRegisterIsToldWhyAndEndsWithCode
     }
 }
 
-// No server named, and none in the settings: the player is told where to name one.
+// No server named, and none in the settings (or one the settings cannot name): the player is
+// told where to name one.
 TEST_F(MatchServerMessages, JoiningByCodeWithoutAServerSaysHowToNameOne) {
     writeFile(joiner.dir / "script.txt", WaitToJoin);
-    const Output out = runCapturing({"--headless", "--data", ".", "--join", "K7QM-2XWP", "--script", "script.txt"}, joiner.dir);
-    EXPECT_EQ(out.exitCode, 2);
-    EXPECT_EQ(out.err, "rotorvex: no match server is set: name one with --server HOST[:PORT], or put a line 'server HOST[:PORT]' in "
-                       "rvxnet.ini in the data folder\n");
+    struct Case {
+        std::string settings, message;
+    };
+    const Case cases[] = {
+        {"", "no match server is set: name one with --server HOST[:PORT], or put a line 'server HOST[:PORT]' in rvxnet.ini in the "
+             "data folder"},
+        {"sound off\nserver bad:0\n", "rvxnet.ini: 'server bad:0' names no server: write it as server HOST[:PORT]"},
+    };
+    for (const Case& c : cases) {
+        writeFile(joiner.dir / "rvxnet.ini", c.settings);
+        const Output out = runCapturing({"--headless", "--data", ".", "--join", "K7QM-2XWP", "--script", "script.txt"}, joiner.dir);
+        EXPECT_EQ(out.exitCode, 2) << c.settings;
+        EXPECT_EQ(out.err, "rotorvex: " + c.message + "\n") << c.settings;
+    }
 }
 
 }  // namespace

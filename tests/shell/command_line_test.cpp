@@ -125,6 +125,33 @@ TEST(CommandLine, OnlinePlayOptions) {
     EXPECT_EQ(parseCommandLine({"--headless", "--net-replay", "n.log"}).netReplayPath, "n.log");
 }
 
+// Through a match server: a code of the XXXX-XXXX form is a code, anything else a host; the
+// server's value may be left out for the default one.
+TEST(CommandLine, MatchServerOptions) {
+    struct Case {
+        Args args;
+        std::string code, address, server;
+    };
+    const Case cases[] = {
+        {{"--host", "--server", "play.example.org"}, "", "", "play.example.org"},
+        {{"--host", "0", "--server", "--headless"}, "", "", ""},
+        {{"--join", "k7qm-2xwp", "--server", "203.0.113.1:27071"}, "k7qm-2xwp", "", "203.0.113.1:27071"},
+        {{"--join", "K7QM-2XWP"}, "K7QM-2XWP", "", ""},
+        // Not of the code's form: a host, as always.
+        {{"--join", "K7QM2XWP"}, "", "K7QM2XWP", ""},
+        {{"--join", "my-host.lan:27070"}, "", "my-host.lan:27070", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandLine line = parseCommandLine(c.args);
+        ASSERT_TRUE(line.error.empty()) << line.error;
+        EXPECT_TRUE(playsOnline(line));
+        EXPECT_EQ(line.joinCode, c.code);
+        EXPECT_EQ(line.joinAddress, c.address);
+        EXPECT_EQ(line.serverAddress, c.server);
+    }
+}
+
 TEST(CommandLine, BadOptionsSayWhatIsWrong) {
     struct Case {
         Args args;
@@ -192,6 +219,12 @@ TEST(CommandLine, BadOptionsSayWhatIsWrong) {
         {{"--join", "host:99999"}, "--join 'host:99999': the port after the colon must be 1 to 65535"},
         {{"--join", "host:"}, "--join 'host:': the port after the colon must be 1 to 65535"},
         {{"--host", "--join", "h"}, "--host and --join: a machine hosts or joins, not both"},
+        {{"--host", "--join", "K7QM-2XWP"}, "--host and --join: a machine hosts or joins, not both"},
+        {{"--server", "s.org"}, "--server goes with --host or --join"},
+        {{"--join", "h", "--server", "s.org"},
+         "--join h names a host, which --server does not need: join by the code the host was given, as in --join K7QM-2XWP"},
+        {{"--join", "K7QM-2XWU"}, "--join 'K7QM-2XWU': a match code has the letters and digits of 0123456789ABCDEFGHJKMNPQRSTVWXYZ"},
+        {{"--host", "--server", "s.org:0"}, "--server 's.org:0': the port after the colon must be 1 to 65535"},
         {{"--host", "--input-delay", "9"}, "--input-delay needs 0 to 8 frames or auto, not '9'"},
         {{"--host", "--input-delay", "two"}, "--input-delay needs 0 to 8 frames or auto, not 'two'"},
         {{"--input-delay", "2"}, "--input-delay and --net-log go with --host or --join"},
@@ -212,7 +245,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     for (const char* option : {"--help", "--version", "--data", "--fullscreen", "--window", "--scale", "--headless",
                                "--script", "--record", "--replay", "--key-test", "--max-passes", "--realtime",
                                "--computer ", "--computer-seed", "--host", "--join", "--input-delay", "--net-log",
-                               "--net-replay", "--renderer", "--latency-log", "--mute", "--sound-log"}) {
+                               "--net-replay", "--renderer", "--latency-log", "--mute", "--sound-log", "--server"}) {
         EXPECT_NE(std::string(usageText()).find(option), std::string::npos) << option;
     }
 }
