@@ -6,15 +6,19 @@ namespace {
 using boost::asio::ip::udp;
 using rendezvous::Endpoint;
 
-// Datagrams taken from the socket in one go before the loop looks at its timers again.
-constexpr int MostAtOnce = 64;
+// Batches taken from the socket in one go before the loop looks at its timers again.
+constexpr int MostBatchesAtOnce = 4;
 constexpr auto TickInterval = std::chrono::milliseconds(20);
 
-Endpoint endpointOf(const udp::endpoint& e) {
-    return {e.address().is_v4() ? e.address().to_v4().to_uint() : 0, e.port()};
-}
-
 udp::endpoint asioEndpoint(const Endpoint& e) { return {boost::asio::ip::address_v4(e.address), e.port}; }
+
+sockaddr_in socketAddress(const Endpoint& e) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(e.address);
+    a.sin_port = htons(e.port);
+    return a;
+}
 
 }  // namespace
 
@@ -22,38 +26,81 @@ UdpServer::UdpServer(boost::asio::io_context& io, const udp::endpoint& at, Match
     : socket_(io, at), ticker_(io), service_(service) {
     // A relay that cannot send at once drops the datagram, as the network would, rather than wait.
     socket_.non_blocking(true);
-    receiveNext();
+    for (int i = 0; i < Batch; ++i) {
+        receivedParts_[i] = {buffers_[i].data(), buffers_[i].size()};
+        received_[i].msg_hdr.msg_iov = &receivedParts_[i];
+        received_[i].msg_hdr.msg_iovlen = 1;
+        received_[i].msg_hdr.msg_name = &senders_[i];
+    }
+    sends_.reserve(Batch);
+    waitForDatagrams();
     tickLater();
 }
 
 double UdpServer::now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
-void UdpServer::receiveNext() {
-    socket_.async_receive_from(boost::asio::buffer(buffer_), sender_, [this](const boost::system::error_code& error, std::size_t size) {
+void UdpServer::waitForDatagrams() {
+    socket_.async_wait(udp::socket::wait_read, [this](const boost::system::error_code& error) {
         if (error == boost::asio::error::operation_aborted) return;
-        if (!error) handle(size);
         // What else is waiting is taken without a trip through the loop.
-        for (int i = 0; i < MostAtOnce; ++i) {
-            boost::system::error_code again;
-            const std::size_t n = socket_.receive_from(boost::asio::buffer(buffer_), sender_, 0, again);
-            if (again) break;
-            handle(n);
+        for (int i = 0; i < MostBatchesAtOnce && takeBatch(); ++i) {
         }
-        receiveNext();
+        waitForDatagrams();
     });
 }
 
-void UdpServer::handle(std::size_t size) {
-    const std::span<const std::uint8_t> bytes(buffer_.data(), size);
-    const Endpoint from = endpointOf(sender_);
-    if (from.address == 0) return;
-    if (rendezvous::isRendezvous(bytes)) {
-        out_.clear();
-        service_.receive(now(), from, bytes, out_);
-        send(out_);
-    } else if (const std::optional<Endpoint> to = service_.relayTarget(now(), from)) {
-        boost::system::error_code ignored;
-        socket_.send_to(boost::asio::buffer(buffer_.data(), size), asioEndpoint(*to), 0, ignored);
+// Takes what the socket holds, up to a batch, and sends what it calls for. True when the batch
+// was full: more may be waiting.
+bool UdpServer::takeBatch() {
+    for (mmsghdr& m : received_) m.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    const int n = ::recvmmsg(socket_.native_handle(), received_.data(), Batch, MSG_DONTWAIT, nullptr);
+    if (n <= 0) return false;
+    // One moment for the whole batch: it was taken within microseconds.
+    const double at = now();
+    sends_.clear();
+    answers_.clear();
+    for (int i = 0; i < n; ++i) {
+        const sockaddr_in& sender = senders_[i];
+        if (received_[i].msg_hdr.msg_namelen != sizeof(sockaddr_in) || sender.sin_family != AF_INET) continue;
+        const Endpoint from{ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)};
+        if (from.address == 0) continue;
+        const std::span<const std::uint8_t> bytes(buffers_[i].data(), received_[i].msg_len);
+        if (rendezvous::isRendezvous(bytes)) {
+            out_.clear();
+            service_.receive(at, from, bytes, out_);
+            for (Outgoing& o : out_) {
+                sends_.push_back({o.to, -1, answers_.size(), o.bytes.size()});
+                answers_.push_back(std::move(o));
+            }
+        } else if (const std::optional<Endpoint> to = service_.relayTarget(at, from)) {
+            sends_.push_back({*to, i, 0, bytes.size()});
+        }
+    }
+    sendBatch();
+    return n == Batch;
+}
+
+void UdpServer::sendBatch() {
+    const std::size_t n = sends_.size();
+    destinations_.resize(n);
+    sendingParts_.resize(n);
+    sending_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Send& s = sends_[i];
+        destinations_[i] = socketAddress(s.to);
+        std::uint8_t* bytes =
+            s.buffer >= 0 ? buffers_[static_cast<std::size_t>(s.buffer)].data() : answers_[s.answer].bytes.data();
+        sendingParts_[i] = {bytes, s.size};
+        sending_[i] = {};
+        sending_[i].msg_hdr.msg_name = &destinations_[i];
+        sending_[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        sending_[i].msg_hdr.msg_iov = &sendingParts_[i];
+        sending_[i].msg_hdr.msg_iovlen = 1;
+    }
+    // A datagram the socket does not take at once is dropped, and the rest still go.
+    for (std::size_t done = 0; done < n;) {
+        const int sent = ::sendmmsg(socket_.native_handle(), sending_.data() + done, static_cast<unsigned>(n - done), 0);
+        done += sent > 0 ? static_cast<std::size_t>(sent) : 1;
     }
 }
 

@@ -1,11 +1,16 @@
 // The server's socket and clock: one UDP port for registrations, introductions and relayed
-// matches, served by Boost.Asio on one thread until SIGTERM or SIGINT.
+// matches, served by Boost.Asio on one thread until SIGTERM or SIGINT. Datagrams are taken and
+// sent a batch at a time (recvmmsg, sendmmsg): one system call each way for what has queued up
+// while the relay is busy.
 #pragma once
 
 // Boost 1.74's Asio uses std::exchange in C++20 without including its header.
 #include <utility>
 
 #include <boost/asio.hpp>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <string>
@@ -21,8 +26,17 @@ public:
     boost::asio::ip::udp::endpoint localEndpoint() const { return socket_.local_endpoint(); }
 
 private:
-    void receiveNext();
-    void handle(std::size_t size);
+    // A datagram a batch sends: a relayed one from its receive buffer, or an answer of the service.
+    struct Send {
+        rendezvous::Endpoint to;
+        int buffer = -1;  // -1: answers_[answer]
+        std::size_t answer = 0, size = 0;
+    };
+    static constexpr int Batch = 64;
+
+    void waitForDatagrams();
+    bool takeBatch();
+    void sendBatch();
     void tickLater();
     void send(const std::vector<Outgoing>& out);
     double now() const;
@@ -30,9 +44,17 @@ private:
     boost::asio::ip::udp::socket socket_;
     boost::asio::steady_timer ticker_;
     MatchService& service_;
-    boost::asio::ip::udp::endpoint sender_;
-    std::array<std::uint8_t, 2048> buffer_{};
-    std::vector<Outgoing> out_;
+    // One batch in (recvmmsg) and out (sendmmsg): a relayed datagram goes out of the buffer it
+    // came into. Kept here so that a batch allocates nothing.
+    std::array<std::array<std::uint8_t, 2048>, Batch> buffers_{};
+    std::array<sockaddr_in, Batch> senders_{};
+    std::array<iovec, Batch> receivedParts_{};
+    std::array<mmsghdr, Batch> received_{};
+    std::vector<Send> sends_;
+    std::vector<Outgoing> answers_, out_;
+    std::vector<sockaddr_in> destinations_;
+    std::vector<iovec> sendingParts_;
+    std::vector<mmsghdr> sending_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
