@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libx11-dev libxtst-dev libgl1-mesa-dri libpng-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   xvfb xauth xdotool imagemagick desktop-file-utils
   emscripten chromium nodejs
-  libboost-dev libhiredis-dev redis-server nftables conntrack
+  libboost-dev libhiredis-dev redis-server nftables conntrack dpkg-dev
 )
 
 missing=()
