@@ -93,9 +93,12 @@ clean:
 
 # Emscripten's tools need Debian's acorn, which a node from elsewhere does not look for.
 web web-test web-bench: export NODE_PATH = /usr/share/nodejs
+# Online play in the page needs ENet's source, fetched once from Debian into the web build's
+# folder; without it (no network) the page is built for play at one keyboard only.
 web: build
 	emcmake cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DRVX_WEB_DATA=$(abspath $(BUILD_DIR))/dist/data $(CMAKE_FLAGS)
+	  -DRVX_WEB_DATA=$(abspath $(BUILD_DIR))/dist/data \
+	  -DRVX_ENET_SOURCE=$$(scripts/fetch_source.sh enet trixie $(WEB_BUILD_DIR)/sources) $(CMAKE_FLAGS)
 	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
 web-serve: web

@@ -19,8 +19,12 @@
   // the game has run between the browser's turns; stores: how many times the saved folder has
   // reached the browser's storage;  // sound: the blocks the page's audio has played and the loudest sample in them (a tool may set
   // it back to 0).
+  // net: online, the match code, "relayed" once connected, the last confirmed frame summed and
+  // its checksum; netLog(): the bytes of the page's net log, as the program writes one.
   window.rvx = {
     scene: '', pass: -1, workSeconds: 0, ended: false, exitCode: null, stores: 0, sound: { blocks: 0, loudest: 0 },
+    net: { code: '', path: '', frame: -1, checksum: '' },
+    netLog: () => { try { return FS.readFile(NetLog); } catch (error) { return new Uint8Array(0); } },
   };
 
   // The options a page's address may give, each as ?name or ?name=value. Nothing else reaches
@@ -32,8 +36,16 @@
     if (query.has('seed')) args.push('--computer-seed', query.get('seed'));
     if (query.has('mute')) args.push('--mute');
     if (query.has('record')) args.push('--record', '/tmp/recording.script');
+    // Online through the match server the page came from (the server serves the page on its
+    // WebSocket's port), or the one ?server= names.
+    const server = query.get('server') || window.location.host;
+    if (query.has('host')) args.push('--host', '--server', server, '--net-log', NetLog);
+    else if (query.has('join')) args.push('--join', query.get('join'), '--server', server, '--net-log', NetLog);
     return args;
   }
+  const NetLog = '/tmp/net.log';
+  const search = new URLSearchParams(window.location.search);
+  const online = search.has('host') || search.has('join');
 
   // 4:3 as on the monitor of the day, as the window shows it: the picture blown up by the largest
   // whole multiple that fits, sharp, then stretched smoothly to the 4:3 box that fits the stage.
@@ -84,6 +96,51 @@
     if (audio && audio.state !== 'running') audio.resume().catch(() => {});
   }
   start.addEventListener('click', wake);
+
+  // The start panel: another way to play starts the game again with it in the address. Its
+  // clicks and keys stay its own, and do not start the two-player game behind it.
+  const panel = document.getElementById('panel');
+  function playWith(options) {
+    window.location.search = new URLSearchParams(options).toString();
+  }
+  for (const button of panel.querySelectorAll('[data-computer]')) {
+    button.addEventListener('click', () => playWith({ computer: '2:' + button.dataset.computer }));
+  }
+  document.getElementById('host').addEventListener('click', () => playWith({ host: '' }));
+  const joinCode = document.getElementById('join-code');
+  function join() {
+    if (joinCode.value.trim()) playWith({ join: joinCode.value.trim().toUpperCase() });
+  }
+  document.getElementById('join').addEventListener('click', join);
+  joinCode.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') join();
+    event.stopPropagation();
+  });
+  panel.addEventListener('click', (event) => event.stopPropagation());
+  panel.addEventListener('keydown', (event) => event.stopPropagation());
+  // A page opened for a way of playing has chosen it: the click starts that.
+  if (search.has('computer') || online) {
+    panel.hidden = true;
+    document.getElementById('begin').textContent = 'Click to play';
+  }
+
+  // While hosting: the code, large, to tell the other player, and who is there.
+  const onlineBox = document.getElementById('online');
+  document.getElementById('copy').addEventListener('click', () => {
+    navigator.clipboard?.writeText(window.rvx.net.code).catch(() => {});
+    view.focus();
+  });
+  function tellNet(code, path, frame, checksum) {
+    const net = window.rvx.net;
+    if (search.has('host') && code && code !== net.code) {
+      document.getElementById('code').textContent = code;
+      onlineBox.hidden = false;
+    }
+    if (search.has('host') || search.has('join')) {
+      document.getElementById('who').textContent = path ? 'Player 2 is connected (' + path + ')' : '';
+    }
+    Object.assign(net, { code, path, frame, checksum });
+  }
   // A hidden tab gets its timers slowed to a trickle, and the game with them: its sound stops
   // too, rather than drone on.
   document.addEventListener('visibilitychange', () => {
@@ -229,11 +286,17 @@
     rvxPage: {
       paint,
       tellPass: (scene, pass, workSeconds) => {
+        // The farewell: the panel again, for another way to play.
+        if (scene === 'farewell' && window.rvx.scene !== 'farewell') {
+          start.hidden = false;
+          panel.hidden = false;
+        }
         window.rvx.scene = scene;
         window.rvx.pass = pass;
         window.rvx.workSeconds = workSeconds;
         if (shotsWanted.length) takeShot(scene, pass);
       },
+      tellNet,
       tellEnd: (exitCode) => {
         window.rvx.ended = true;
         window.rvx.exitCode = exitCode;

@@ -21,6 +21,7 @@ constexpr std::size_t MostDatagram = 1500;
 
 struct PageSocket {
     EMSCRIPTEN_WEBSOCKET_T socket = 0;
+    ENetAddress server{};  // where ENet last sent: all that arrives is said to come from there
     bool open = false;
     bool failed = false;
     std::deque<std::vector<enet_uint8>> outbox, inbox;
@@ -146,9 +147,10 @@ void enet_socket_destroy(ENetSocket socket) {
     sockets.erase(it);
 }
 
-int enet_socket_send(ENetSocket socket, const ENetAddress*, const ENetBuffer* buffers, size_t bufferCount) {
+int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers, size_t bufferCount) {
     PageSocket* s = socketOf(socket);
     if (!s) return -1;
+    if (address) s->server = *address;
     openWebSocket(socket, *s);
     std::vector<enet_uint8> datagram;
     for (size_t i = 0; i < bufferCount; ++i) {
@@ -172,10 +174,7 @@ int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buf
     s->inbox.pop_front();
     if (datagram.size() > buffers[0].dataLength) return -2;  // as ENet's own: too long, dropped
     std::memcpy(buffers[0].data, datagram.data(), datagram.size());
-    if (address) {
-        address->host = ENET_HOST_TO_NET_32(PageServerAddress);
-        address->port = 0;
-    }
+    if (address) *address = s->server;
     return static_cast<int>(datagram.size());
 }
 

@@ -14,6 +14,9 @@ EM_JS(void, rvx_page_tell_end, (int exitCode), { Module.rvxPage.tellEnd(exitCode
 EM_JS(void, rvx_page_offer_download, (const char* name, const std::uint8_t* bytes, int size), {
     Module.rvxPage.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
+EM_JS(void, rvx_page_tell_net, (const char* code, const char* path, int frame, const char* checksum), {
+    Module.rvxPage.tellNet(UTF8ToString(code), UTF8ToString(path), frame, UTF8ToString(checksum));
+});
 EM_JS(void, rvx_page_toggle_fullscreen, (), { Module.rvxPage.toggleFullscreen(); });
 EM_JS(void, rvx_page_start_audio, (int rate), {
     Module.rvxPage.startAudio(rate, function(frames) {
@@ -32,6 +35,7 @@ void offerDownload(const char* name, const std::uint8_t* bytes, int size) {
     rvx_page_offer_download(name, bytes, size);
 }
 void toggleFullscreen() { rvx_page_toggle_fullscreen(); }
+void tellNet(const char* code, const char* path, int frame, const char* checksum) { rvx_page_tell_net(code, path, frame, checksum); }
 void startAudio(int rate) { rvx_page_start_audio(rate); }
 
 }  // namespace rvx::page

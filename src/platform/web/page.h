@@ -16,6 +16,9 @@ void tellEnd(int exitCode);
 // Offers bytes as a file for the player to save ("rotorvex-....png").
 void offerDownload(const char* name, const std::uint8_t* bytes, int size);
 void toggleFullscreen();
+// Online: keeps window.rvx.net current: the match code, "relayed" once connected, the last
+// confirmed frame summed and its checksum (16 hex digits), -1 and "" before the first.
+void tellNet(const char* code, const char* path, int frame, const char* checksum);
 // Starts the page's audio, which asks the game for each block of sound it plays.
 void startAudio(int rate);
 
