@@ -118,13 +118,16 @@ void RendezvousClient::tick(double now, std::vector<Datagram>& out) {
     for (const Endpoint& to : answers_) add(out, to, Punch{introduction_->token});
     answers_.clear();
     const double since = now - introducedAt_;
-    if (since < DirectSeconds && now - lastPunch_ >= PunchInterval) {
+    // A side without an address of its own (a web page, whose datagrams go through the server's
+    // WebSocket) or an other side without a public endpoint cannot meet directly.
+    const bool directPossible = local_.address != 0 && !introduction_->otherPublic.empty();
+    if (directPossible && since < DirectSeconds && now - lastPunch_ >= PunchInterval) {
         sendPunches(out);
         lastPunch_ = now;
     }
     // The host asks for the relay at once, so that it is ready when its joiner gives up on a
-    // direct path; the joiner only once it has.
-    const bool wantRelay = host() ? since < HostRelaySeconds : since >= DirectSeconds;
+    // direct path; the joiner only once it has, or at once when there is none.
+    const bool wantRelay = host() ? since < HostRelaySeconds : since >= DirectSeconds || !directPossible;
     if (wantRelay && !relayReady_ && now - lastRelayOpen_ >= RequestInterval) {
         if (relaySince_ < 0) {
             relaySince_ = now;
