@@ -75,7 +75,8 @@ std::unique_ptr<net::ListeningLink> registerWithServer(const CommandLine& line, 
         // Through the platform: a page's link hears only in the browser's turns.
         platform.sleepUntil(platform.now() + 0.005);
     }
-    std::cerr << "rotorvex: hosting on UDP port " << link->port() << std::endl;
+    // A page has no UDP port of its own: its datagrams go through the server's WebSocket.
+    if (link->port() != 0) std::cerr << "rotorvex: hosting on UDP port " << link->port() << std::endl;
     std::cerr << "rotorvex: match code " << rendezvous::codeText(*link->matchServer()->code()) << std::endl;
     return link;
 }
