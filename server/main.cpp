@@ -4,6 +4,7 @@
 
 #include <boost/asio.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "redis_directory.h"
 #include "server_options.h"
 #include "udp_server.h"
+#include "web_server.h"
 
 namespace {
 
@@ -58,15 +60,39 @@ int main(int argc, char** argv) {
         say("--bind '" + options.bind + "': name an IPv4 address, as in 0.0.0.0 or 203.0.113.1");
         return 2;
     }
+    std::error_code folderError;
+    if (!options.web.empty() && !std::filesystem::is_directory(options.web, folderError)) {
+        say("--web '" + options.web + "': name a folder to serve");
+        return 2;
+    }
     try {
         boost::asio::io_context io;
         MatchService service(options.limits, CookieJar(), log, directory.get(), id);
         UdpServer server(io, {address, static_cast<unsigned short>(options.port)}, service);
+        std::unique_ptr<WebServer> web;
+        if (!options.web.empty()) {
+            WebLimits limits;
+            limits.mostConnections = options.mostWeb;
+            try {
+                web = std::make_unique<WebServer>(io, boost::asio::ip::tcp::endpoint{address, static_cast<unsigned short>(options.webPort)},
+                                                  options.web, limits, service, server);
+            } catch (const boost::system::system_error& e) {
+                say("cannot listen on TCP " + options.bind + ":" + std::to_string(options.webPort) + ": " + e.code().message());
+                return 1;
+            } catch (const std::filesystem::filesystem_error& e) {
+                say("cannot serve " + options.web + ": " + e.code().message());
+                return 1;
+            }
+        }
         boost::asio::signal_set signals(io, SIGTERM, SIGINT);
         signals.async_wait([&](const boost::system::error_code&, int) { io.stop(); });
         const auto at = server.localEndpoint();
         say("listening on UDP " + at.address().to_string() + ":" + std::to_string(at.port()) +
             (directory ? ", codes shared through " + options.directory : ""));
+        if (web) {
+            const auto webAt = web->localEndpoint();
+            say("serving " + options.web + " on http://" + webAt.address().to_string() + ":" + std::to_string(webAt.port()) + "/");
+        }
         io.run();
         const ServiceCounters& c = service.counters();
         say("stopped; " + std::to_string(service.codes()) + " codes and " + std::to_string(service.relays()) +

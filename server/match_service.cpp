@@ -14,6 +14,12 @@ constexpr std::size_t RateKeys = 65536;
 
 std::string key(const MatchCode& code) { return std::string(code.data(), code.size()); }
 
+// A side in the log: a page by its connection's number.
+std::string named(const Endpoint& e) { return isPage(e) ? "page " + std::to_string(e.address) : e.text(); }
+
+// A side's endpoints as the other side is told them: none for a page, which only the relay reaches.
+Endpoint reachable(const Endpoint& publicEndpoint, const Endpoint& e) { return isPage(publicEndpoint) ? Endpoint{} : e; }
+
 void reply(std::vector<Outgoing>& out, const Endpoint& to, const Message& m) { out.push_back({to, encode(m)}); }
 
 std::uint64_t randomBits() {
@@ -124,7 +130,7 @@ void MatchService::registerHost(double now, const Endpoint& from, const Register
     }
     ++fromHere;
     hosts_.emplace(key(*code), h);
-    say("code " + codeText(*code) + " registered by " + from.text());
+    say("code " + codeText(*code) + " registered by " + named(from));
     reply(out, from, Registered{*code, from});
 }
 
@@ -153,13 +159,14 @@ void MatchService::join(double now, const Endpoint& from, const Join& m, std::ve
     h.introducedAt = now;
     h.playing = true;
     h.token = newToken();
-    const Introduce toHost{h.token, m.code, from, m.local, {}};
+    const Introduce toHost{h.token, m.code, reachable(from, from), reachable(from, m.local), {}};
     relays_.emplace(h.token, Relay{key(m.code), {}, 0, false, now, h.publicEndpoint, toHost});
-    h.joinerIntroduction = Introduce{h.token, m.code, h.publicEndpoint, h.localEndpoint, {}};
+    h.joinerIntroduction =
+        Introduce{h.token, m.code, reachable(h.publicEndpoint, h.publicEndpoint), reachable(h.publicEndpoint, h.localEndpoint), {}};
     reply(out, from, h.joinerIntroduction);
     reply(out, h.publicEndpoint, toHost);
     if (directory_) directory_->refresh(m.code, recordOf(h, now));
-    say("match " + codeText(m.code) + " set up: host " + h.publicEndpoint.text() + ", joiner " + from.text());
+    say("match " + codeText(m.code) + " set up: host " + named(h.publicEndpoint) + ", joiner " + named(from));
 }
 
 // A code another server holds: this server introduces the joiner, asks that server to tell its
@@ -187,12 +194,13 @@ bool MatchService::joinRemote(double now, const Endpoint& from, const Join& m, s
     }
     const std::uint64_t token = newToken();
     relays_.emplace(token, Relay{k, {}, 0, false, now, {}, std::nullopt});
-    const Introduce toJoiner{token, m.code, host->publicEndpoint, host->localEndpoint, {}};
+    const Introduce toJoiner{token, m.code, reachable(host->publicEndpoint, host->publicEndpoint),
+                             reachable(host->publicEndpoint, host->localEndpoint), {}};
     remoteJoins_[k] = RemoteJoin{from, now, toJoiner};
     reply(out, from, toJoiner);
     directory_->introduce(host->server, Introduction{m.code, token, from, m.local, m.server});
-    say("match " + codeText(m.code) + " set up: host " + host->publicEndpoint.text() + " on server " + host->server +
-        ", joiner " + from.text());
+    say("match " + codeText(m.code) + " set up: host " + named(host->publicEndpoint) + " on server " + host->server +
+        ", joiner " + named(from));
     return true;
 }
 
@@ -222,8 +230,8 @@ void MatchService::openRelay(double now, const Endpoint& from, const RelayOpen& 
         ++activeRelays_;
         relayOf_[r.sides[0]] = m.token;
         relayOf_[r.sides[1]] = m.token;
-        say("match " + r.code.substr(0, 4) + "-" + r.code.substr(4) + " relayed between " + r.sides[0].text() + " and " +
-            r.sides[1].text());
+        say("match " + r.code.substr(0, 4) + "-" + r.code.substr(4) + " relayed between " + named(r.sides[0]) + " and " +
+            named(r.sides[1]));
     }
     reply(out, r.sides[0], RelayReady{m.token});
     reply(out, r.sides[1], RelayReady{m.token});
@@ -278,6 +286,24 @@ void MatchService::endRelay(std::unordered_map<std::uint64_t, Relay>::iterator i
     relays_.erase(it);
 }
 
+void MatchService::disconnected(const Endpoint& side) {
+    // Only an address that holds codes has any to give back.
+    if (perAddress_.count(side.address)) {
+        std::vector<std::string> theirs;
+        for (const auto& [k, h] : hosts_) {
+            if (h.publicEndpoint == side) theirs.push_back(k);
+        }
+        for (const std::string& k : theirs) forget(k, "its page closed");
+    }
+    for (auto it = relays_.begin(); it != relays_.end();) {
+        const auto next = std::next(it);
+        const Relay& r = it->second;
+        const bool opened = (r.opened > 0 && r.sides[0] == side) || (r.opened > 1 && r.sides[1] == side);
+        if (opened || (r.hostIntroduction && r.host == side)) endRelay(it);
+        it = next;
+    }
+}
+
 void MatchService::tick(double now, std::vector<Outgoing>& out) {
     if (directory_) {
         for (const Introduction& i : directory_->introductionsFor(server_)) {
@@ -287,7 +313,8 @@ void MatchService::tick(double now, std::vector<Outgoing>& out) {
             h.introducedAt = now;
             h.joiner = i.joinerPublic;
             h.playing = true;
-            reply(out, h.publicEndpoint, Introduce{i.token, i.code, i.joinerPublic, i.joinerLocal, i.relay});
+            reply(out, h.publicEndpoint,
+                  Introduce{i.token, i.code, reachable(i.joinerPublic, i.joinerPublic), reachable(i.joinerPublic, i.joinerLocal), i.relay});
         }
     }
     if (now - lastTick_ < 1) return;

@@ -29,6 +29,13 @@ struct ServiceLimits {
     double relayIdleSeconds = 30;
 };
 
+// A web page's connection, as the service knows it: an endpoint in 0.0.0.0/8, where no UDP
+// datagram comes from, numbered by the connection. A page has no address of its own that another
+// player could punch, so it is always relayed, and others are told its endpoints are empty.
+constexpr std::uint32_t MostPageNumber = 0xFFFFFF;
+inline rendezvous::Endpoint pageEndpoint(std::uint32_t number) { return {number, 0}; }
+inline bool isPage(const rendezvous::Endpoint& e) { return e.address != 0 && e.address <= MostPageNumber; }
+
 struct Outgoing {
     rendezvous::Endpoint to;
     std::vector<std::uint8_t> bytes;
@@ -54,6 +61,9 @@ public:
     std::optional<rendezvous::Endpoint> relayTarget(double now, const rendezvous::Endpoint& from);
     // Once a second or so: forgets what has gone quiet, and passes on other servers' introductions.
     void tick(double now, std::vector<Outgoing>& out);
+    // A page's connection has closed: its codes are given back and its relays end, so that
+    // nothing is sent to that endpoint again.
+    void disconnected(const rendezvous::Endpoint& side);
 
     std::size_t codes() const { return hosts_.size(); }
     std::size_t relays() const { return activeRelays_; }

@@ -24,12 +24,16 @@ const char* serverUsage() {
            "  --max-relays N        matches relayed at once (default 2000)\n"
            "  --rate N              the server's own datagrams a second from one address (default 20)\n"
            "  --directory redis://HOST:PORT  share the codes with other servers through Redis\n"
+           "  --web DIR             serve the web page in DIR over HTTP, and its WebSocket on /rvx\n"
+           "  --web-port N          the TCP port of --web (default 27080; 0: any free one)\n"
+           "  --max-web N           TCP connections of --web at once (default 1000)\n"
            "  --quiet               no line per match\n"
            "  --help, --version\n";
 }
 
 ServerOptions parseServerOptions(const std::vector<std::string>& args) {
     ServerOptions o;
+    bool webOption = false;
     for (std::size_t i = 0; i < args.size() && o.error.empty(); ++i) {
         const std::string& arg = args[i];
         std::string text;
@@ -67,6 +71,15 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args) {
             o.limits.controlBurst = 3.0 * static_cast<double>(rate);
         } else if (arg == "--directory") {
             if (value()) o.directory = text;
+        } else if (arg == "--web") {
+            if (value()) o.web = text;
+            if (o.error.empty() && o.web.empty()) o.error = "--web needs a folder";
+        } else if (arg == "--web-port") {
+            count(0, 65535, o.webPort);
+            webOption = true;
+        } else if (arg == "--max-web") {
+            count(1, 1000000, o.mostWeb);
+            webOption = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -77,6 +90,7 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args) {
             o.error = "unknown option " + arg;
         }
     }
+    if (o.error.empty() && webOption && o.web.empty()) o.error = "--web-port and --max-web go with --web DIR";
     return o;
 }
 

@@ -13,6 +13,10 @@ struct ServerOptions {
     int port = 27071;
     ServiceLimits limits;
     std::string directory;  // redis://HOST:PORT, or empty: the server's own memory
+    // The page's folder, served over HTTP with its WebSocket on one TCP port; empty: none.
+    std::string web;
+    int webPort = 27080;
+    std::size_t mostWeb = 1000;  // TCP connections at once, pages and plain requests
     bool quiet = false;
     bool help = false;
     bool version = false;

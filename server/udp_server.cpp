@@ -63,17 +63,26 @@ bool UdpServer::takeBatch() {
         const sockaddr_in& sender = senders_[i];
         if (received_[i].msg_hdr.msg_namelen != sizeof(sockaddr_in) || sender.sin_family != AF_INET) continue;
         const Endpoint from{ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)};
-        if (from.address == 0) continue;
+        // Nothing real comes from 0.0.0.0/8: those endpoints are the web pages'.
+        if (from.address <= MostPageNumber) continue;
         const std::span<const std::uint8_t> bytes(buffers_[i].data(), received_[i].msg_len);
         if (rendezvous::isRendezvous(bytes)) {
             out_.clear();
             service_.receive(at, from, bytes, out_);
             for (Outgoing& o : out_) {
+                if (isPage(o.to)) {
+                    if (pages_) pages_->toPage(o.to, o.bytes);
+                    continue;
+                }
                 sends_.push_back({o.to, -1, answers_.size(), o.bytes.size()});
                 answers_.push_back(std::move(o));
             }
         } else if (const std::optional<Endpoint> to = service_.relayTarget(at, from)) {
-            sends_.push_back({*to, i, 0, bytes.size()});
+            if (!isPage(*to)) {
+                sends_.push_back({*to, i, 0, bytes.size()});
+            } else if (pages_) {
+                pages_->toPage(*to, bytes);
+            }
         }
     }
     sendBatch();
@@ -104,11 +113,17 @@ void UdpServer::sendBatch() {
     }
 }
 
-void UdpServer::send(const std::vector<Outgoing>& out) {
-    for (const Outgoing& o : out) {
-        boost::system::error_code ignored;
-        socket_.send_to(boost::asio::buffer(o.bytes), asioEndpoint(o.to), 0, ignored);
+void UdpServer::sendTo(const Endpoint& to, std::span<const std::uint8_t> bytes) {
+    if (isPage(to)) {
+        if (pages_) pages_->toPage(to, bytes);
+        return;
     }
+    boost::system::error_code ignored;
+    socket_.send_to(boost::asio::buffer(bytes.data(), bytes.size()), asioEndpoint(to), 0, ignored);
+}
+
+void UdpServer::send(const std::vector<Outgoing>& out) {
+    for (const Outgoing& o : out) sendTo(o.to, o.bytes);
 }
 
 void UdpServer::tickLater() {

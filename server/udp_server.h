@@ -19,11 +19,27 @@
 
 namespace rvx::server {
 
+// Where datagrams for web pages go (isPage endpoints): the WebSocket side, when there is one.
+class PageOutlet {
+public:
+    virtual void toPage(const rendezvous::Endpoint& to, std::span<const std::uint8_t> bytes) = 0;
+
+protected:
+    ~PageOutlet() = default;
+};
+
 class UdpServer {
 public:
     // Throws boost::system::system_error when the address cannot be had.
     UdpServer(boost::asio::io_context& io, const boost::asio::ip::udp::endpoint& at, MatchService& service);
     boost::asio::ip::udp::endpoint localEndpoint() const { return socket_.local_endpoint(); }
+    // Without pages, whatever the service sends to one is dropped.
+    void setPages(PageOutlet* pages) { pages_ = pages; }
+    // One datagram at once: to a page through its outlet, else from the socket (dropped if it
+    // cannot go now).
+    void sendTo(const rendezvous::Endpoint& to, std::span<const std::uint8_t> bytes);
+    // The service's clock: seconds since the server started.
+    double now() const;
 
 private:
     // A datagram a batch sends: a relayed one from its receive buffer, or an answer of the service.
@@ -39,11 +55,11 @@ private:
     void sendBatch();
     void tickLater();
     void send(const std::vector<Outgoing>& out);
-    double now() const;
 
     boost::asio::ip::udp::socket socket_;
     boost::asio::steady_timer ticker_;
     MatchService& service_;
+    PageOutlet* pages_ = nullptr;
     // One batch in (recvmmsg) and out (sendmmsg): a relayed datagram goes out of the buffer it
     // came into. Kept here so that a batch allocates nothing.
     std::array<std::array<std::uint8_t, 2048>, Batch> buffers_{};

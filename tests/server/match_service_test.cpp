@@ -3,6 +3,8 @@
 // goes quiet being forgotten, the rate limits, and the lines the server logs.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "service_harness.h"
 
 namespace rvx::server::test {
@@ -181,6 +183,115 @@ TEST(MatchService, AJoinerIsIntroducedToTheHostAndTheHostToIt) {
     EXPECT_EQ(again[0].to, JoinerA);
     ASSERT_TRUE(as<Introduce>(again[0]));
     EXPECT_EQ(as<Introduce>(again[0])->token, toJoiner->token);
+}
+
+// A page (a WebSocket's endpoint) cannot be punched: whoever meets it is told no endpoints for
+// it, whatever local one it claimed; it is told the other's as anyone is.
+TEST(MatchService, APageIsIntroducedWithoutEndpoints) {
+    const struct {
+        Endpoint host, joiner;
+    } cases[] = {{PageA, JoinerA}, {HostA, PageB}, {PageA, PageC}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.text() + " and " + c.joiner.text());
+        Harness h;
+        const MatchCode code = h.registerHost(c.host);
+        const std::vector<Answer> out = h.join(c.joiner, code);
+        ASSERT_EQ(out.size(), 2u);
+        const std::optional<Introduce> toJoiner = as<Introduce>(out[0]), toHost = as<Introduce>(out[1]);
+        ASSERT_TRUE(toJoiner && toHost);
+        EXPECT_EQ(out[1].to, c.host);
+        EXPECT_EQ(toJoiner->otherPublic, isPage(c.host) ? Endpoint{} : c.host);
+        EXPECT_EQ(toJoiner->otherLocal, isPage(c.host) ? Endpoint{} : localOf(c.host));
+        EXPECT_EQ(toHost->otherPublic, isPage(c.joiner) ? Endpoint{} : c.joiner);
+        EXPECT_EQ(toHost->otherLocal, isPage(c.joiner) ? Endpoint{} : localOf(c.joiner));
+        // Asked again, the same; the relay then carries between the two endpoints as ever.
+        h.now += 1;
+        const std::vector<Answer> again = h.join(c.joiner, code);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(as<Introduce>(again[0])->otherPublic, toJoiner->otherPublic);
+        h.openRelay(c.host, toHost->token);
+        EXPECT_EQ(h.openRelay(c.joiner, toHost->token).size(), 2u);
+        EXPECT_EQ(h.service.relayTarget(h.now, c.joiner), c.host);
+        EXPECT_EQ(h.service.relayTarget(h.now, c.host), c.joiner);
+    }
+}
+
+// Two servers sharing their codes, in memory.
+class MemoryDirectory : public Directory {
+public:
+    bool claim(const MatchCode& code, const HostRecord& host) override { return records_.emplace(codeText(code), host).second; }
+    void refresh(const MatchCode& code, const HostRecord& host) override { records_[codeText(code)] = host; }
+    void release(const MatchCode& code) override { records_.erase(codeText(code)); }
+    std::optional<HostRecord> find(const MatchCode& code) override {
+        const auto it = records_.find(codeText(code));
+        return it == records_.end() ? std::nullopt : std::optional<HostRecord>(it->second);
+    }
+    void introduce(const std::string& server, const Introduction& i) override { inboxes_[server].push_back(i); }
+    std::vector<Introduction> introductionsFor(const std::string& server) override { return std::exchange(inboxes_[server], {}); }
+
+private:
+    std::map<std::string, HostRecord> records_;
+    std::map<std::string, std::vector<Introduction>> inboxes_;
+};
+
+TEST(MatchService, APageOnOneServerIsIntroducedWithoutEndpointsOnTheOther) {
+    for (const auto& [host, joiner] : {std::pair{PageA, JoinerA}, std::pair{HostA, PageB}}) {
+        SCOPED_TRACE(host.text() + " and " + joiner.text());
+        MemoryDirectory directory;
+        Harness one(roomyLimits(), &directory, "one"), two(roomyLimits(), &directory, "two");
+        const MatchCode code = one.registerHost(host);
+        const std::vector<Answer> out = two.join(joiner, code);
+        ASSERT_EQ(out.size(), 1u);
+        ASSERT_TRUE(as<Introduce>(out[0]));
+        EXPECT_EQ(as<Introduce>(out[0])->otherPublic, isPage(host) ? Endpoint{} : host);
+        EXPECT_EQ(as<Introduce>(out[0])->otherLocal, isPage(host) ? Endpoint{} : localOf(host));
+        const std::vector<Answer> told = one.tick();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].to, host);
+        ASSERT_TRUE(as<Introduce>(told[0]));
+        EXPECT_EQ(as<Introduce>(told[0])->otherPublic, isPage(joiner) ? Endpoint{} : joiner);
+        EXPECT_EQ(as<Introduce>(told[0])->otherLocal, isPage(joiner) ? Endpoint{} : localOf(joiner));
+    }
+}
+
+// A page's connection closed: what it held goes, at once, and nothing else does.
+TEST(MatchService, APageThatClosesGivesBackItsCodesAndEndsItsRelays) {
+    Harness h;
+    MatchCode pagesCode{};
+    const std::uint64_t pagesMatch = h.setUpMatch(PageA, JoinerA, &pagesCode);
+    h.openRelay(PageA, pagesMatch);
+    h.openRelay(JoinerA, pagesMatch);
+    const MatchCode secondCode = h.registerHost(PageA);
+    h.relayMatch(HostB, JoinerB);
+    // A page that asked for its relay alone, and a page host nobody has asked a relay for.
+    const std::uint64_t alone = h.setUpMatch(HostA, PageB);
+    h.openRelay(PageB, alone);
+    const std::uint64_t unopened = h.setUpMatch(PageC, Stranger);
+    ASSERT_EQ(h.service.codes(), 5u);
+    ASSERT_EQ(h.service.relays(), 2u);
+
+    h.service.disconnected(PageA);
+    EXPECT_EQ(h.service.codes(), 3u);
+    for (const MatchCode& code : {pagesCode, secondCode}) {
+        const std::vector<Answer> out = h.join(Stranger, code);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(as<Refused>(out[0])->reason, Refusal::unknownCode);
+    }
+    EXPECT_TRUE(h.logged("code " + codeText(pagesCode) + " ended: its page closed"));
+    EXPECT_TRUE(h.logged("relayed between page 1 and 203.0.113.5:50005"));
+    EXPECT_EQ(h.service.relays(), 1u);
+    EXPECT_FALSE(h.service.relayTarget(h.now, JoinerA)) << "nothing goes to the page's endpoint any more";
+    EXPECT_TRUE(h.openRelay(JoinerA, pagesMatch).empty());
+    EXPECT_EQ(h.service.relayTarget(h.now, JoinerB), HostB) << "another match goes on";
+
+    h.service.disconnected(PageB);
+    EXPECT_TRUE(h.openRelay(HostA, alone).empty()) << "the page's half of the relay is gone";
+    EXPECT_EQ(h.service.codes(), 3u) << "a joiner has no code";
+    h.service.disconnected(PageC);
+    EXPECT_TRUE(h.openRelay(Stranger, unopened).empty()) << "nobody to introduce again";
+    EXPECT_EQ(h.service.codes(), 2u);
+    EXPECT_EQ(h.service.relayTarget(h.now, HostB), JoinerB);
+    EXPECT_EQ(h.service.relays(), 1u);
 }
 
 TEST(MatchService, JoinersThatCannotPlayAreToldWhy) {

@@ -35,6 +35,10 @@ inline const Endpoint HostB = at(0xC6336402, 40002);    // 198.51.100.2
 inline const Endpoint JoinerA = at(0xCB007105, 50005);  // 203.0.113.5
 inline const Endpoint JoinerB = at(0xCB007106, 50006);  // 203.0.113.6
 inline const Endpoint Stranger = at(0xCB007107, 50007);
+// Web pages, on the endpoints of their connections.
+inline const Endpoint PageA = pageEndpoint(1);
+inline const Endpoint PageB = pageEndpoint(2);
+inline const Endpoint PageC = pageEndpoint(0xFFFFFF);
 inline Endpoint localOf(const Endpoint& e) { return {0xC0A80000 | (e.address & 0xFF), static_cast<std::uint16_t>(e.port + 1)}; }
 // Where a joiner addressed the server.
 inline const Endpoint ServerAddress = at(0xC0000201, DefaultServerPort);
