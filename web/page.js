@@ -114,10 +114,8 @@
   document.getElementById('join').addEventListener('click', join);
   joinCode.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') join();
-    event.stopPropagation();
   });
   panel.addEventListener('click', (event) => event.stopPropagation());
-  panel.addEventListener('keydown', (event) => event.stopPropagation());
   // A page opened for a way of playing has chosen it: the click starts that.
   if (search.has('computer') || online) {
     panel.hidden = true;
@@ -297,6 +295,9 @@
         if (shotsWanted.length) takeShot(scene, pass);
       },
       tellNet,
+      // Keys pressed in the start panel are the panel's: Tab moves between its controls, Enter
+      // and Space press them, and the game does not take them.
+      keysForPage: () => panel.contains(document.activeElement),
       tellEnd: (exitCode) => {
         window.rvx.ended = true;
         window.rvx.exitCode = exitCode;

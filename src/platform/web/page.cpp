@@ -17,6 +17,7 @@ EM_JS(void, rvx_page_offer_download, (const char* name, const std::uint8_t* byte
 EM_JS(void, rvx_page_tell_net, (const char* code, const char* path, int frame, const char* checksum), {
     Module.rvxPage.tellNet(UTF8ToString(code), UTF8ToString(path), frame, UTF8ToString(checksum));
 });
+EM_JS(int, rvx_page_keys_for_page, (), { return Module.rvxPage.keysForPage() ? 1 : 0; });
 EM_JS(void, rvx_page_toggle_fullscreen, (), { Module.rvxPage.toggleFullscreen(); });
 EM_JS(void, rvx_page_start_audio, (int rate), {
     Module.rvxPage.startAudio(rate, function(frames) {
@@ -35,6 +36,7 @@ void offerDownload(const char* name, const std::uint8_t* bytes, int size) {
     rvx_page_offer_download(name, bytes, size);
 }
 void toggleFullscreen() { rvx_page_toggle_fullscreen(); }
+bool keysForPage() { return rvx_page_keys_for_page() != 0; }
 void tellNet(const char* code, const char* path, int frame, const char* checksum) { rvx_page_tell_net(code, path, frame, checksum); }
 void startAudio(int rate) { rvx_page_start_audio(rate); }
 

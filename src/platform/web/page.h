@@ -19,6 +19,8 @@ void toggleFullscreen();
 // Online: keeps window.rvx.net current: the match code, "relayed" once connected, the last
 // confirmed frame summed and its checksum (16 hex digits), -1 and "" before the first.
 void tellNet(const char* code, const char* path, int frame, const char* checksum);
+// Whether a key pressed now belongs to the page's own controls (its start panel has the focus).
+bool keysForPage();
 // Starts the page's audio, which asks the game for each block of sound it plays.
 void startAudio(int rate);
 

@@ -26,6 +26,9 @@ WebPlatform* thePlatform = nullptr;  // for the page's callbacks, which carry no
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     if (!thePlatform) return EM_FALSE;
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // A key for the page's own controls is theirs alone; a release always reaches the game, so
+    // that no key it saw go down stays held.
+    if (down && page::keysForPage()) return EM_FALSE;
     const bool games = thePlatform->keyEvent(event->code, down, event->repeat, event->altKey);
     // The game's keys are kept from the browser (no scrolling on the arrows, no Tab out of the
     // page), but not the browser's shortcuts with Ctrl or the system key (Ctrl+R reloads).
