@@ -67,6 +67,11 @@ TEST(ConfirmedFrames, EachConfirmedFrameIsHeardOnceAsItWasLastPlayed) {
         {"a frame corrected after an earlier one settled",
          {start(0), play(0), play(1, {0, 1}), play(2, {0, 1}), settle(2, "shot 2;"), play(2, {0, 0, 65, 72}),
           play(3, {0, 0, 65, 72}), settle(4, "hit 1;")}},
+        {"a given-out frame played again changes nothing heard",
+         {start(0), play(0), play(1, {1, 0}), settle(2, "shot 1;"), play(1), play(2, {1, 1}), settle(3, "shot 2;")}},
+        {"a settle behind the last gives nothing out again",
+         {start(0), play(0), play(1, {1, 0}), play(2, {1, 1}), settle(3, "shot 1;shot 2;"), settle(1, ""), play(3, {1, 1}),
+          settle(4, "")}},
         {"a resumed run starts from the stop's state", {start(40, {1, 0}), play(40, {1, 1}), settle(41, "shot 2;")}},
         {"without a start the first frame has no events", {play(0, {1, 0}), play(1, {1, 1}), settle(2, "shot 2;")}},
     };

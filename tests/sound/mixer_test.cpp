@@ -183,6 +183,24 @@ TEST(Mixer, AboveTheKneeLoudnessIsBentSmoothlyNeverCut) {
     EXPECT_GT(last, outputAtFullScale + 0.02 * FullScale);
 }
 
+TEST(Mixer, TheLimiterBendsTheNegativeHalfAsThePositive) {
+    // The eight loud ramps of the test above, and the same upside down: each frame the other's
+    // mirror, above the knee too.
+    auto ramps = [](double level) {
+        Mixer mixer;
+        for (int i = 0; i < 8; ++i) {
+            mixer.setSound(AllEvents[i], plateau(2.0, level, 0.5));
+            mixer.play({AllEvents[i], 0});
+        }
+        return rendered(mixer, framesOf(1.0));
+    };
+    const Track up = ramps(1.0), down = ramps(-1.0);
+    ASSERT_GT(up.peak(0, up.frames(), Left), 0.9 * FullScale);
+    for (std::size_t i = 0; i < up.samples.size(); ++i) {
+        ASSERT_EQ(down.samples[i], -up.samples[i]) << "sample " << i;
+    }
+}
+
 struct Pile {
     const char* name;
     std::function<void(Mixer&)> start;
@@ -392,6 +410,44 @@ TEST(Mixer, TheRotorsPitchAndLevelFollowItsSpeed) {
     EXPECT_TRUE(nothing.silent(0, nothing.frames()));
 }
 
+TEST(Mixer, TheRotorsPitchDoesNotDependOnItsLoopsLength) {
+    // The same tone as a loop of one period (10 frames) and of ten: at each speed both are heard
+    // at one pitch, however often the shorter wraps round.
+    const Sample once = sine(2205, 10.0 / SampleRate), tenTimes = sine(2205, 100.0 / SampleRate);
+    for (double speed : {0.3, 1.0}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        int crossings[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            Mixer mixer;
+            mixer.setRotor(i == 0 ? once : tenTimes);
+            mixer.setRotor(1, speed);
+            const Track track = rendered(mixer, framesOf(0.5));
+            crossings[i] = track.crossings(framesOf(0.25), track.frames(), Left);
+        }
+        ASSERT_GT(crossings[1], 500);
+        EXPECT_NEAR(crossings[0], crossings[1], 3);
+    }
+}
+
+TEST(Mixer, ARotorStartedAgainIsAtItsNewPitchFromItsFirstFrame) {
+    // Flown at full speed, stopped until silent, then started at 0.3: its first 20 ms are at the
+    // pitch it keeps at 0.3, not gliding down from the one it stopped at.
+    Mixer mixer;
+    mixer.setRotor(sine(2205, 100.0 / SampleRate));
+    mixer.setRotor(1, 1.0);
+    Track track = rendered(mixer, framesOf(0.3));
+    mixer.setRotor(1, 0);
+    render(mixer, track, framesOf(0.5));
+    ASSERT_TRUE(track.silent(framesOf(0.7), track.frames()));
+    mixer.setRotor(1, 0.3);
+    const int from = track.frames();
+    render(mixer, track, framesOf(0.5));
+    const int first = track.crossings(from, from + framesOf(0.02), Left);
+    const int later = track.crossings(from + framesOf(0.4), from + framesOf(0.42), Left);
+    ASSERT_GT(later, 50);
+    EXPECT_NEAR(first, later, 3);
+}
+
 TEST(Mixer, MutedIsSilentWhileTheVoicesPlayOnAndEnd) {
     // A 0.5 s sound, muted from the start and heard again after a while: what is heard then is
     // what an unmuted mixer plays at that moment, or nothing once the sound is over.
@@ -453,6 +509,31 @@ TEST(Mixer, WhenEveryVoiceIsBusyTheOldestGivesWay) {
         } else {
             EXPECT_NEAR(left, right / 4, 0.05 * right);
         }
+    }
+}
+
+TEST(Mixer, WhenTooManyStartsWaitTheOldestIsDropped) {
+    // The device asks for nothing while the game plays on: of the starts waiting, the newest
+    // PendingCapacity are kept. All but one start an event without a sound; the one with a sound
+    // is heard unless it was the oldest of one too many.
+    struct Case {
+        const char* what;
+        int silentBefore, silentAfter;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"the oldest of one too many", 0, Mixer::PendingCapacity, false},
+        {"the second newest of one too many", Mixer::PendingCapacity - 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer mixer;
+        mixer.setSound(Event::hit, sine(300, 0.1));
+        for (int i = 0; i < c.silentBefore; ++i) mixer.play({Event::shot, 0});
+        mixer.play({Event::hit, 1});
+        for (int i = 0; i < c.silentAfter; ++i) mixer.play({Event::shot, 0});
+        const Track track = rendered(mixer, framesOf(0.1));
+        EXPECT_EQ(!track.silent(0, track.frames()), c.heard);
     }
 }
 

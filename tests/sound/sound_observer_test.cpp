@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "match/flight.h"
 #include "sound/sound_observer.h"
+#include "support/null_platform.h"
 
 namespace rvx::sound {
 namespace {
@@ -42,6 +44,9 @@ TEST(SoundObserver, EachChangeOfAFrameIsOneEventOfItsPlayer) {
          [](Snapshot& s) { s.ammo[3].active = 0; s.ammo[3].x = 14; }, ""},
         {"fired at point blank, gone in the same frame", inPlay(),
          [](Snapshot& s) { s.ammo[7] = {0, 104, 60, 0, 1}; s.players[0].energy = 65; }, "shot 2;hit 1;"},
+        {"turned round and fired at point blank where his last shot ended, while another of his strikes",
+         [] { Snapshot s = inPlay(); s.ammo[7] = {0, 104, 60, 1, 1}; s.ammo[8] = {-1, 90, 60, 0, 1}; return s; }(),
+         [](Snapshot& s) { s.ammo[7].direction = 0; s.ammo[8].active = 0; s.players[0].energy = 58; }, "shot 2;hit 1;"},
         {"held at point blank: the same slot holds the same shot again, gone again",
          [] { Snapshot s = inPlay(); s.ammo[7] = {0, 104, 60, 0, 1}; return s; }(),
          [](Snapshot& s) { s.players[0].energy = 65; }, "shot 2;hit 1;"},
@@ -84,7 +89,15 @@ TEST(SoundObserver, EachChangeOfAFrameIsOneEventOfItsPlayer) {
         {"menu cursor", [] { Snapshot s; s.scene = Scene::menu; return s; }(), [](Snapshot& s) { s.menuCursor = 1; }, "menu-move 0;"},
         {"game mode", [] { Snapshot s; s.scene = Scene::menu; return s; }(), [](Snapshot& s) { s.gameMode = 3; }, "menu-move 0;"},
         {"a level chosen", [] { Snapshot s; s.scene = Scene::levels; return s; }(), [](Snapshot& s) { s.selectedLevel = 2; }, "menu-move 0;"},
-        {"an option changed", [] { Snapshot s; s.scene = Scene::options; return s; }(), [](Snapshot& s) { s.settings.maxAmmo = 9; }, "menu-move 0;"},
+        {"collision damage turned on", [] { Snapshot s; s.scene = Scene::options; return s; }(),
+         [](Snapshot& s) { s.settings.collisionDamage = 1; }, "menu-move 0;"},
+        {"the noise effect turned on", [] { Snapshot s; s.scene = Scene::options; return s; }(),
+         [](Snapshot& s) { s.settings.noiseEffect = 1; }, "menu-move 0;"},
+        {"waiting for the vertical blank turned on", [] { Snapshot s; s.scene = Scene::options; return s; }(),
+         [](Snapshot& s) { s.settings.waitVBlank = 1; }, "menu-move 0;"},
+        {"the vertical blanks waited for", [] { Snapshot s; s.scene = Scene::options; return s; }(),
+         [](Snapshot& s) { s.settings.vblankCount = 2; }, "menu-move 0;"},
+        {"the ammo changed", [] { Snapshot s; s.scene = Scene::options; return s; }(), [](Snapshot& s) { s.settings.maxAmmo = 9; }, "menu-move 0;"},
         {"settings saved", [] { Snapshot s; s.scene = Scene::options; return s; }(), [](Snapshot& s) { s.saveLatch = true; }, "saved 0;"},
         {"a save that failed: its notice", [] { Snapshot s; s.scene = Scene::options; return s; }(),
          [](Snapshot& s) { s.saveLatch = true; s.scene = Scene::notice; }, ""},
@@ -96,6 +109,29 @@ TEST(SoundObserver, EachChangeOfAFrameIsOneEventOfItsPlayer) {
         Snapshot after = c.before;
         c.change(after);
         EXPECT_EQ(text(eventsBetween(c.before, after)), c.events) << c.what;
+    }
+}
+
+TEST(SoundObserver, TheRotorsTurnWhileTheHelicoptersFlyAndAreStillElsewhere) {
+    // Player 1 hovering, player 2 at full speed on both axes: each rotor its own, the hovering one
+    // idling but heard. Before the first look, in a menu, and for no player, nothing turns.
+    NullPlatform platform;
+    Game game{platform};
+    game.match.players[1].vx = -SpeedLimit;
+    game.match.players[1].vy = SpeedLimit;
+    SoundObserver observer;
+    EXPECT_EQ(observer.rotorSpeed(1), 0) << "before the first look";
+    observer.observe(game, Scene::play);
+    EXPECT_GT(observer.rotorSpeed(1), 0.05) << "hovering";
+    EXPECT_LT(observer.rotorSpeed(1), 0.5) << "hovering";
+    EXPECT_DOUBLE_EQ(observer.rotorSpeed(2), 1.0) << "at full speed";
+    for (int nobody : {0, 3}) {
+        EXPECT_EQ(observer.rotorSpeed(nobody), 0) << "player " << nobody;
+    }
+    for (Scene scene : {Scene::menu, Scene::notice, Scene::netWait}) {
+        observer.observe(game, scene);
+        EXPECT_EQ(observer.rotorSpeed(1), 0) << sceneName(scene);
+        EXPECT_EQ(observer.rotorSpeed(2), 0) << sceneName(scene);
     }
 }
 

@@ -34,6 +34,12 @@ TEST(SoundSettings, OnUnlessTheFileSaysOff) {
     EXPECT_TRUE(readSoundOn(file));
     EXPECT_FALSE(fs::exists(file.string() + ".new"));
     EXPECT_FALSE(writeSoundOn(dir / "no-such-folder" / SoundSettingsFile, false));
+    // A folder where the file should be: it stays, and nothing is left beside it.
+    const fs::path folder = dir / "folder.ini";
+    fs::create_directories(folder / "inside");
+    EXPECT_FALSE(writeSoundOn(folder, false));
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_FALSE(fs::exists(folder.string() + ".new"));
 }
 
 }  // namespace
