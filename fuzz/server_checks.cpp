@@ -58,10 +58,12 @@ private:
 };
 
 // Two addresses with two ports each, and a third address.
-constexpr Endpoint Senders[] = {{0xC6336401, 1000}, {0xC6336401, 1001}, {0xCB007105, 1000}, {0xCB007105, 2000}, {0x0A000001, 3000}};
+constexpr Endpoint Senders[] = {{0xC6336401, 1000}, {0xC6336401, 1001}, {0xCB007105, 1000}, {0xCB007105, 2000}, {0xCB007109, 3000}};
 constexpr double Steps[] = {0, 0.001, 0.5, 1, 5, 11, 31, 601};
-// A datagram is answered with no more than this many, none more than this much longer.
-constexpr std::size_t MostAnswers = 2, MostGrowth = 8;
+// A datagram is answered with no more than this many, none more than twice as long: no sender
+// can make the server send much more than it sent. (A joiner's request for the relay may bring
+// its host the introduction again, 38 bytes for 20.)
+constexpr std::size_t MostAnswers = 2, MostGrowth = 2;
 
 bool known(const Endpoint& e) { return std::find(std::begin(Senders), std::end(Senders), e) != std::end(Senders); }
 
@@ -184,7 +186,7 @@ std::string checkMatchService(Input input) {
         if (out.size() > MostAnswers) return "more answers than a datagram may have";
         if (std::string failure = checkAnswers(out, codes, tokens); !failure.empty()) return failure;
         for (const server::Outgoing& o : out) {
-            if (o.bytes.size() > bytes.size() + MostGrowth) return "an answer much longer than the datagram";
+            if (o.bytes.size() > bytes.size() * MostGrowth) return "an answer more than twice as long as the datagram";
             // Without the cookie the sender may not be who it says: a challenge to it, nothing else.
             if (!verified && (!(o.to == from) || !std::holds_alternative<Challenge>(*decode(o.bytes)))) {
                 return "more than a challenge for a datagram without its cookie";
