@@ -217,5 +217,26 @@ TEST_F(VirtualPads, ButtonsAndTheLeftStickOfTwoPadsReachTheKeyTable) {
     EXPECT_EQ(held(), Names{"a"});
 }
 
+TEST_F(VirtualPads, EachButtonHoldsItsKeyAndTheOthersNone) {
+    SDL_Joystick* pad = plugIn();
+    ASSERT_TRUE(pad);
+    struct Case {
+        SDL_GameControllerButton button;
+        Names held;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, {"w"}},    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {"s"}},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {"a"}},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {"d"}},
+        {SDL_CONTROLLER_BUTTON_A, {"tab"}},        {SDL_CONTROLLER_BUTTON_START, {"esc"}},
+        {SDL_CONTROLLER_BUTTON_B, {}},             {SDL_CONTROLLER_BUTTON_BACK, {}},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        EXPECT_EQ(held(), c.held) << SDL_GameControllerGetStringForButton(c.button);
+        SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        EXPECT_EQ(held(), Names{}) << SDL_GameControllerGetStringForButton(c.button);
+    }
+}
+
 }  // namespace
 }  // namespace rvx

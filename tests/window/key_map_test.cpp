@@ -35,6 +35,7 @@ TEST(KeyMap, SdlScancodesGiveSetOneCodes) {
         {SDL_SCANCODE_KP_4, scancode::left},     {SDL_SCANCODE_KP_6, scancode::right},
         {SDL_SCANCODE_KP_2, scancode::down},     {SDL_SCANCODE_MINUS, 12},
         {SDL_SCANCODE_SEMICOLON, 39},            {SDL_SCANCODE_SLASH, 53},
+        {SDL_SCANCODE_COMMA, 51},                {SDL_SCANCODE_PERIOD, 52},
         {SDL_SCANCODE_GRAVE, 41},                {SDL_SCANCODE_BACKSLASH, 43},
     };
     for (const Case& c : cases) {

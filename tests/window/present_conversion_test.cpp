@@ -43,6 +43,12 @@ TEST(PresentConversion, FollowsPaletteChangesAndKeepsToThePitch) {
     converter.convert(layer.data(), palette, pixels.data(), pitchPixels * 4);
     EXPECT_EQ(pixels[0], 0xFF0000FFu);
     EXPECT_EQ(pixels[(ScreenHeight - 1) * pitchPixels + ScreenWidth - 1], 0xFF00FF00u);
+
+    // Only an entry of the upper half changes (a colour cycle of the high entries).
+    layer[1] = 250;
+    palette[250 * 3] = 63;
+    converter.convert(layer.data(), palette, pixels.data(), pitchPixels * 4);
+    EXPECT_EQ(pixels[1], 0xFFFF0000u);
 }
 
 }  // namespace

@@ -150,6 +150,9 @@ TEST(PresentPath, ADisplayTooSlowForTheGameLeavesItOnItsRetraceGrid) {
     const std::string log = readFile(dir / "latency.txt");
     EXPECT_EQ(log.rfind("# renderer software", 0), 0u) << "an emulated graphics card takes the software path:\n"
                                                        << log.substr(0, log.find('\n'));
+    // The renderer's strings as the probe read them, without their line ends.
+    EXPECT_EQ(log.compare(log.find('\n') + 1, 11, "shown pass "), 0) << "the first line runs on:\n"
+                                                                    << log.substr(0, 200);
     const std::vector<long> passes = shownPasses(log);
     ASSERT_GE(passes.size(), 10u) << log;
     long skipped = 0;

@@ -37,6 +37,23 @@ TEST(ScreenshotFiles, PairsNamedByTheTimeAndNumberedWithinOneSecond) {
     }
 }
 
+// A shot whose other file the player deleted still holds its name: a new pair never overwrites it.
+TEST(ScreenshotFiles, ANameIsTakenWhileEitherOfItsFilesIsThere) {
+    for (const bool keepScreen : {true, false}) {
+        const fs::path folder = test::scratchDir(keepScreen ? "screen-kept" : "scaled-kept");
+        std::string error;
+        const auto first = writeScreenshots(folder, std::tm{}, plain(320, 200), plain(960, 720), error);
+        ASSERT_TRUE(first) << error;
+        const fs::path kept = keepScreen ? first->screen : first->scaled;
+        const std::string keptBytes = test::readFile(kept);
+        fs::remove(keepScreen ? first->scaled : first->screen);
+        const auto second = writeScreenshots(folder, std::tm{}, plain(1, 1), plain(1, 1), error);
+        ASSERT_TRUE(second) << error;
+        EXPECT_EQ(second->screen.filename(), "rotorvex-19000100-000000-2.png") << kept;
+        EXPECT_EQ(test::readFile(kept), keptBytes) << kept;
+    }
+}
+
 TEST(ScreenshotFiles, AFolderThatCannotBeMadeIsReported) {
     const fs::path dir = test::scratchDir("screenshot-blocked");
     test::writeFile(dir / "screenshots", "a file where the folder should be");

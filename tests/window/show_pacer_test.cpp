@@ -63,5 +63,29 @@ TEST(ShowPacer, ADisplayOfUnknownRateOrFasterThanTheGameShowsEveryFrame) {
     }
 }
 
+// After a picture, the next is due a refresh after the time this one was due only when it came a
+// little late; one drawn early (an uncovered window, a screenshot) or a refresh or more late (the
+// game's frame came late) starts the beat again from when it was shown.
+TEST(ShowPacer, TheBeatIsKeptOnlyThroughAPictureShownOnTime) {
+    struct Case {
+        const char* what;
+        double second;  // the first picture is shown at 1.0, a refresh of 16 ms
+        double next;
+    };
+    const Case cases[] = {
+        {"on the dot", 1.016, 1.032},
+        {"a little late", 1.019, 1.032},
+        {"early", 1.004, 1.020},
+        {"most of a refresh late", 1.030, 1.046},
+    };
+    for (const Case& c : cases) {
+        ShowPacer pacer;
+        pacer.setRefreshInterval(0.016);
+        pacer.shownAt(1.0);
+        pacer.shownAt(c.second);
+        EXPECT_NEAR(pacer.nextShowAt(), c.next, 1e-9) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace rvx

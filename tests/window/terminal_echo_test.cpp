@@ -56,5 +56,23 @@ TEST(TerminalEcho, TrailingBlanksOnAColouredBackgroundStay) {
     EXPECT_EQ(terminalTextOf(screen), "\x1b[0;37;44m  \x1b[0m\n\x1b[0m");
 }
 
+// A blank on black is trimmed whatever its character, blink or text colour: the line's own colours
+// would show it as a black cell on a terminal with a light background.
+TEST(TerminalEcho, TrailingBlanksOnBlackGoWhateverTheirBlinkOrTextColour) {
+    struct Case {
+        std::uint8_t character;
+        std::uint8_t attribute;
+    };
+    const Case cases[] = {{' ', 0x07}, {' ', 0x0F}, {' ', 0x87}, {0, 0x8C}, {255, 0x07}};
+    for (const Case& c : cases) {
+        TextScreen screen;
+        write(screen, 0, 0, "x", 0x07);
+        screen.at(0, 1) = {c.character, c.attribute};
+        screen.at(0, 2) = {c.character, c.attribute};
+        EXPECT_EQ(terminalTextOf(screen), "\x1b[0;37;40mx\x1b[0m\n\x1b[0m")
+            << int{c.character} << " in " << int{c.attribute};
+    }
+}
+
 }  // namespace
 }  // namespace rvx

@@ -162,11 +162,12 @@ enum class WhenIdle {
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const std::filesystem::path& dir, const std::string& screen = "1280x1024x24",
-                            WhenIdle whenIdle = WhenIdle::staysUp) {
+                            WhenIdle whenIdle = WhenIdle::staysUp, const std::vector<std::string>& serverArgs = {}) {
         int ends[2];
         if (::pipe(ends) != 0) return;
         std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
         if (whenIdle == WhenIdle::staysUp) args.push_back("-noreset");
+        args.insert(args.end(), serverArgs.begin(), serverArgs.end());
         server_.emplace(args, std::vector<std::string>{}, dir, dir / "xvfb.log", ends[1]);
         ::close(ends[1]);
         std::string number;

@@ -23,8 +23,10 @@ TEST(WindowSize, TheLargestMultipleThatFitsOrTheOneAskedFor) {
         {0, 3840, 2120, true, 8, false},   // width and height each limit: 12 across, 8 down
         {0, 2560, 1080, true, 4, false},
         {0, 300, 200, true, 1, false},     // smaller than one multiple: still 1
+        {0, 1080, 1880, true, 3, false},   // a portrait desktop: the width limits
         {0, 0, 0, true, 3, false},         // bounds unknown
         {3, 1920, 1040, true, 3, false},   // asked for, and it fits
+        {4, 1280, 1000, true, 4, false},   // asked for, and it just fits: 960 and the frame in 1000
         {5, 1280, 1024, false, 4, true},   // too large: the largest that fits
         {2, 300, 200, true, 1, true},
         {9, 0, 0, true, 9, false},         // bounds unknown: as asked

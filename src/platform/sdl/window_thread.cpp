@@ -40,6 +40,13 @@ double presentDelayForTests() {
     return text && *text ? std::max(0.0, std::atof(text) / 1000) : 0.0;
 }
 
+// A test's stand-in for a display that says its rate: a virtual display says none, and then every
+// frame is shown as it comes.
+double refreshRateForTests() {
+    const char* text = std::getenv("RVX_TEST_REFRESH_HZ");
+    return text && *text ? std::max(0.0, std::atof(text)) : 0.0;
+}
+
 }  // namespace
 
 WindowThread::WindowThread(const WindowSetup& setup, KeyStaging& keys)
@@ -274,6 +281,10 @@ void WindowThread::logKeys(const std::vector<KeyStamp>& keys, double shownAt) {
 }
 
 void WindowThread::readRefreshRate() {
+    if (const double faked = refreshRateForTests(); faked > 0) {
+        pacer_.setRefreshInterval(1 / faked);
+        return;
+    }
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
     const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
