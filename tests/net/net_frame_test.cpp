@@ -1,8 +1,13 @@
 // A net match's frames on the Game: a match starts alike on a machine that played one before and
-// on a fresh one.
+// on a fresh one, and a desync found by the other machine a round trip later still has the
+// snapshot it was summed from.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+
 #include "net/net_frame.h"
+#include "net/session.h"
 #include "net/snapshot.h"
 #include "net_game.h"
 
@@ -35,6 +40,26 @@ TEST(NetFrame, AMatchStartsAsOnAFreshMachineWhateverAnEarlierOneLeft) {
     EXPECT_EQ(net::snapshotBytes(net::takeSnapshot(used.game)), net::snapshotBytes(net::takeSnapshot(fresh.game)));
     net::GameSimulation a(fresh.game, fresh.platform, setup.startTime, 1), b(used.game, used.platform, setup.startTime, 1);
     EXPECT_EQ(playPilots(fresh, a, 0, 300, 9), playPilots(used, b, 0, 300, 9));
+}
+
+TEST(NetFrame, TheSnapshotOfAChecksumOfASecondAgoIsKeptForTheReport) {
+    NetGame g;
+    const net::MatchSetup setup = setupOf(boxArena(), 0, true);
+    ASSERT_TRUE(net::startNetMatch(g.game, g.platform, setup));
+    net::GameSimulation sim(g.game, g.platform, setup.startTime, 1);
+    // The frames and checksums as a session takes them: the state before each frame saved, and
+    // summed once the frame after it is saved.
+    std::map<int, std::uint64_t> sums;
+    for (int f = 0; f < 400; ++f) {
+        sim.saveState(f % net::StateSlots);
+        if (f > 0 && f % net::ChecksumInterval == 0) sums[f - 1] = sim.checksumSaved(f % net::StateSlots, f - 1);
+        sim.advanceFrame(f, static_cast<net::Input>(f % 7), net::inputBit::left, false);
+    }
+    // The other machine's report of the checksum of 5 sums back (more than a second) arrives now.
+    const int frame = std::prev(sums.end(), 5)->first;
+    const net::Snapshot* snapshot = sim.summedSnapshot(frame);
+    ASSERT_TRUE(snapshot) << "frame " << frame;
+    EXPECT_EQ(net::checksumOf(*snapshot), sums[frame]);
 }
 
 }  // namespace
