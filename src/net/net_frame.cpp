@@ -41,7 +41,11 @@ private:
 bool startNetMatch(Game& game, NetPlatform& platform, const MatchSetup& setup) {
     game.frontEnd.settings = setup.settings;
     game.frontEnd.gameMode = setup.gameMode;
-    for (Player& p : game.match.players) p.facing = 0;
+    for (Player& p : game.match.players) {
+        p.facing = 0;
+        // Every frame paints it before it is read, but the start digest sums it.
+        p.frameColour = 0;
+    }
     game.match.debugKeysActive = game.match.stopAmmo = game.match.noCollision = 0;
     game.view.rotorToggle = 0;
     game.kit.random().setState(setup.randomState);

@@ -15,8 +15,8 @@
 namespace rvx::net {
 
 // Both machines, and a replay of a net log: the match as the host set it up, at its frame 0.
-// Fields an earlier match on this machine left behind (facing, the debug switches, the rotor
-// picture) start afresh. False when the tile map has no empty cell.
+// Fields an earlier match on this machine left behind (facing, the view frames' colour, the debug
+// switches, the rotor picture) start afresh. False when the tile map has no empty cell.
 bool startNetMatch(Game& game, NetPlatform& platform, const MatchSetup& setup);
 // A paused match goes on with the mode and settings the host has now.
 void resumeNetMatch(Game& game, int gameMode, const Settings& settings);

@@ -26,11 +26,12 @@ inline void enterBundledData() {
 }
 
 struct NetGame {
-    HeadlessPlatform headless{HeadlessOptions{}};
+    HeadlessPlatform headless;
     net::NetPlatform platform{headless};
     Game game{platform};
 
-    NetGame() {
+    // options: a script, for a test whose code makes passes of its own.
+    explicit NetGame(HeadlessOptions options = {}) : headless(std::move(options)) {
         enterBundledData();
         Kit& kit = game.kit;
         kit.kitInit(7, 0, 0);

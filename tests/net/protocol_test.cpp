@@ -42,6 +42,13 @@ Inputs sampleInputs() {
     return m;
 }
 
+// As many inputs as one message may carry.
+Inputs fullInputs() {
+    Inputs m = sampleInputs();
+    m.inputs.assign(MostInputsPerMessage, inputBit::fire);
+    return m;
+}
+
 std::vector<Message> everyKind() {
     Resume resume;
     resume.matchId = 5;
@@ -57,6 +64,7 @@ std::vector<Message> everyKind() {
             Ready{4, 0xabcdefULL},
             Start{4},
             sampleInputs(),
+            fullInputs(),
             Inputs{},
             Stopped{4, 1, 70000},
             resume,

@@ -124,6 +124,20 @@ TEST(Session, RefusesInputsNoHonestPeerSends) {
     }
 }
 
+TEST(Session, TakesTheInputsOfTheOtherMachineAtItsBarrier) {
+    // The other machine has every input of ours and has played as far past them as it may: its
+    // inputs reach PredictionLimit + inputDelay frames past ours.
+    HashSimulation a, b;
+    RollbackSession host({0, 2, 0}, a), joiner({1, 2, 0}, b);
+    joiner.tick(0);
+    ASSERT_TRUE(host.receiveInputs(joiner.unackedFrom(), joiner.unacked(64)));
+    while (host.tick(inputBit::up).advanced) {
+    }
+    ASSERT_EQ(host.localEnd(), joiner.localEnd() + PredictionLimit + 2);
+    EXPECT_TRUE(joiner.receiveInputs(host.unackedFrom(), host.unacked(64)));
+    EXPECT_EQ(joiner.remoteEnd(), host.localEnd());
+}
+
 TEST(Session, ChecksumsOnlyConfirmedFramesAndCatchesADifference) {
     // Two machines over a perfect link, one of which sums its state differently from frame 47.
     HashSimulation a, b;

@@ -1,6 +1,7 @@
 // Two real programs over the loopback address: a match flown and fired on both through a lossy
-// relay, paused, changed and resumed, and heard alike on both; the refusals of the connect; a
-// joiner that dies mid-match.
+// relay, paused, changed and resumed, and heard alike on both; a second joiner after the first
+// has left; the refusals of the connect, and a host that goes silent in it; a joiner that dies
+// mid-match.
 #include "program_output.h"
 #include "two_machines.h"
 
@@ -8,6 +9,8 @@
 #include <array>
 #include <cstdlib>
 #include <sstream>
+
+#include "net/link.h"
 
 namespace rvx::test {
 namespace {
@@ -145,6 +148,50 @@ TEST_F(TwoMachines, AJoinerThatCannotPlayIsToldWhyAndEndsWithCode4) {
 TEST_F(TwoMachines, JoiningAPortNobodyListensOnEndsWithCode4) {
     const int port = closedUdpPort();
     startJoiner(port, "until title\npress enter\nuntil netwait\nwait 2000\n");
+    EXPECT_EQ(joiner.process->wait(ProgramSeconds), 4);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(joiner.process->errors(), "rotorvex: " + address + ": No answer from " + address +
+                                            " within 10 s (is UDP port " + std::to_string(port) + " open to the host?)\n");
+}
+
+// The first joiner plays a match with the host, pauses it and leaves; a second joiner, fresh,
+// takes his place and a new game starts with him as with the first.
+TEST_F(TwoMachines, ASecondJoinerPlaysANewGameAfterTheFirstHasLeft) {
+    const int port = startHost("until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\ndown d\ndown tab\nwait 60\n"
+                               "up d\nup tab\npress esc\nuntil menu\nwait 420\npress up\nwait 2\npress enter\nuntil play\n"
+                               "wait 30\npress esc\nuntil menu\nstate second.json\nwait 2\nend\n");
+    ASSERT_GT(port, 0) << host.process->errors();
+    startJoiner(port, "until title\npress enter\nuntil play\nuntil netwait\nwait 2\npress esc\nwait 10\n");
+    EXPECT_EQ(joiner.process->wait(ProgramSeconds), 0) << joiner.process->errors();
+    Machine second{scratchDir("second joiner"), nullptr};
+    copyBundledData(second.dir);
+    writeFile(second.dir / "script.txt", "until title\npress enter\nuntil play\nstate play.json\nuntil netwait\nwait 10\npress esc\nwait 10\n");
+    second.process = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"--headless", "--data", ".", "--join", "127.0.0.1:" + std::to_string(port), "--script", "script.txt"},
+        second.dir);
+    EXPECT_EQ(second.process->wait(ProgramSeconds), 0) << second.process->errors();
+    EXPECT_NE(second.file("play.json").find("\"scene\":\"play\""), std::string::npos);
+    EXPECT_EQ(host.process->wait(ProgramSeconds), 0) << host.process->errors();
+    EXPECT_NE(host.file("second.json").find("\"scene\":\"menu\""), std::string::npos);
+}
+
+// A host that takes the connection and then says nothing more (its machine hung before the
+// welcome): the joiner has had no answer, the same as from a host that never took it.
+TEST_F(TwoMachines, AHostSilentBeforeItsWelcomeIsNoAnswer) {
+    std::string error;
+    const std::unique_ptr<net::ListeningLink> silent = net::listenOn(0, true, error);
+    ASSERT_TRUE(silent) << error;
+    const int port = silent->port();
+    startJoiner(port, "until title\npress enter\nuntil netwait\nwait 2000\n");
+    // Taken at the ENet level, then never looked at again.
+    bool taken = false;
+    for (int i = 0; i < 2000 && !taken; ++i) {
+        std::vector<net::LinkEvent> events;
+        silent->poll(events);
+        for (const net::LinkEvent& e : events) taken = taken || e.kind == net::LinkEvent::Kind::connected;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(taken) << joiner.process->errors();
     EXPECT_EQ(joiner.process->wait(ProgramSeconds), 4);
     const std::string address = "127.0.0.1:" + std::to_string(port);
     EXPECT_EQ(joiner.process->errors(), "rotorvex: " + address + ": No answer from " + address +
