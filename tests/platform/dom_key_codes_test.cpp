@@ -30,7 +30,7 @@ TEST(DomKeyCodes, ThePlayersAndMenuKeysGiveTheirSetOneCodes) {
         {"Minus", 12},                  {"Semicolon", 39},              {"Backquote", 41},
         {"Backslash", 43},              {"Slash", 53},                  {"NumpadDivide", 53},
         {"Home", 71},                   {"PageDown", 81},               {"Delete", 83},
-        {"IntlBackslash", 86},
+        {"IntlBackslash", 86},          {"Quote", 40},                  {"Numpad5", 76},
     };
     for (const Case& c : cases) EXPECT_EQ(setOneScancodeOfDomCode(c.code), c.setOne) << c.code;
 }

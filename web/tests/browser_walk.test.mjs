@@ -2,7 +2,8 @@
 // both players flying and firing, the options with S, the level selection, Quit through the
 // credits and the farewell. Each screen the page showed is then checked against what the native
 // program draws at the same pass, from the page's own recording of the keys; the saved settings
-// and an F12 screenshot are checked too, and the settings again after a reload.
+// and an F12 screenshot are checked too, the last screen blinking after the end, and the settings
+// again after a reload.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
@@ -116,6 +117,13 @@ test('every screen in the page is the one the native program draws at the same p
   await tap(page, 'Enter');
   await page.waitForFunction(() => window.rvx.ended, { timeout: 20000 });
   assert.equal(await page.evaluate(() => window.rvx.exitCode), 0);
+  // The last screen stays, its blinking cells blinking: over a second, two pictures or more.
+  const lastScreens = new Set();
+  for (let i = 0; i < 12; ++i) {
+    lastScreens.add(await page.evaluate(() => document.getElementById('screen').toDataURL()));
+    await sleep(100);
+  }
+  assert.ok(lastScreens.size >= 2, 'the last screen does not blink');
   assert.deepEqual(errors, []);
 
   for (const shot of shots) {

@@ -1,11 +1,12 @@
 // The browser's gamepads play as in the window: the first pad is player 1, the second player 2,
-// the d-pad or the left stick fly, the south button fires, Start is Escape. The pads here are the
-// page's own objects in place of the browser's (headless Chromium has no pads to plug in); the
-// page's recording shows the keys the game saw.
+// the d-pad or the left stick fly, the south button fires, Start is Escape; a pad holds on when
+// the page loses the keyboard and lets go when unplugged, and one without the standard mapping
+// plays nobody. The pads here are the page's own objects in place of the browser's (headless
+// Chromium has no pads to plug in); the page's recording shows the keys the game saw.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openGame, serverAndBrowser, sleep, waitForPasses, waitForScene } from './support/browser.mjs';
+import { openGame, serverAndBrowser, sleep, startMatch, waitForPasses, waitForScene } from './support/browser.mjs';
 import { siteDir } from './support/programs.mjs';
 
 const game = serverAndBrowser(siteDir);
@@ -61,6 +62,44 @@ test('two pads fly and fire for the two players, and Start leaves the match', as
   assert.ok(firstOf('up right') < firstOf('down esc'), 'Start came before the stick was let go');
   assert.deepEqual(padChanges.filter((line) => /^down (s|a|d|up|down|left)$/.test(line)), [],
     'a pad pressed a key it was not moved for');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The game's key changes so far from the page's recording, the menus' Enter left out.
+async function padChanges(page) {
+  const recording = await page.evaluate(() => Module.FS.readFile('/tmp/recording.script', { encoding: 'utf8' }));
+  return recording.split('\n').filter((line) => /^(down|up) /.test(line) && !/ enter$/.test(line));
+}
+
+test('a pad held when the page loses the keyboard holds on, and lets go when unplugged', async () => {
+  const { page, errors } = await openGame(game.browser, game.server.url + '?record', plugInTwoPads);
+  await startMatch(page);
+  await page.evaluate(() => { window.testPads[0].buttons[12].pressed = true; });
+  await waitForPasses(page, 3);
+  // The page's keys all go up with the keyboard, but the pad still holds its d-pad.
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await waitForPasses(page, 3);
+  assert.deepEqual(await padChanges(page), ['down w']);
+  // Unplugged with the d-pad still down.
+  await page.evaluate(() => { window.testPads[0].connected = false; });
+  await waitForPasses(page, 3);
+  assert.deepEqual(await padChanges(page), ['down w', 'up w']);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a pad without the standard mapping plays nobody', async () => {
+  const { page, errors } = await openGame(game.browser, game.server.url + '?record', () => {
+    const pads = [{
+      id: 'test pad of its own mapping', index: 0, connected: true, mapping: '', timestamp: 0,
+      axes: [1, 1, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: true, touched: true, value: 1 })),
+    }];
+    navigator.getGamepads = () => pads;
+  });
+  await startMatch(page);
+  await waitForPasses(page, 5);
+  assert.deepEqual(await padChanges(page), []);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -86,8 +86,12 @@ bool WebPlatform::keyEvent(const char* domCode, bool down, bool repeat, bool alt
     }
     const bool enter = code == "Enter" || code == "NumpadEnter";
     if (enter && down && altHeld) {
-        if (!repeat) page::toggleFullscreen();
-        enterSwallowed_ = true;
+        // A repeat is Alt+Enter's own or that of an Enter the game already holds, whose release
+        // is then the game's.
+        if (!repeat) {
+            page::toggleFullscreen();
+            enterSwallowed_ = true;
+        }
         return true;
     }
     if (enter && !down && enterSwallowed_) {
@@ -95,7 +99,7 @@ bool WebPlatform::keyEvent(const char* domCode, bool down, bool repeat, bool alt
         return true;
     }
     const int scancode = setOneScancodeOfDomCode(code);
-    if (scancode == 0) return false;  // the browser's: F5 reloads, and so on
+    if (scancode == 0) return false;  // the browser's: the system keys, the menu key, F13 and up
     if (!repeat && !passes_.replaying()) stagedKeys_.change(scancode, down);
     return true;
 }

@@ -50,6 +50,7 @@ public:
     void focusLost() {
         stagedKeys_.releaseAll();
         pads_.forgetHeld();
+        enterSwallowed_ = false;  // its release went to the other window
     }
     // Fills the page's audio block: `frames` stereo frames, or silence without sound.
     const std::int16_t* mixAudio(int frames);

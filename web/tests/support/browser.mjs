@@ -62,3 +62,13 @@ export async function shotOfNextPass(page) {
   const shot = await page.evaluate(() => window.rvx.shotOfNextPass());
   return { ...shot, rgba: Buffer.from(shot.rgba, 'base64') };
 }
+
+// From the title into a match with Enter twice, a few passes into it.
+export async function startMatch(page) {
+  await waitForScene(page, 'title');
+  await page.keyboard.press('Enter');
+  await waitForScene(page, 'menu');
+  await page.keyboard.press('Enter');
+  await waitForScene(page, 'play');
+  await waitForPasses(page, 10);
+}
