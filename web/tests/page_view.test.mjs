@@ -24,7 +24,9 @@ test('the view is the largest 4:3 box in the stage, centred, in a wide window an
     const where = `${JSON.stringify(viewport)}: view ${JSON.stringify(view)} in stage ${JSON.stringify(stage)}`;
     assert.ok(Math.abs(view.width * 3 - view.height * 4) <= 4, `not 4:3: ${where}`);
     assert.ok(view.width <= stage.width && view.height <= stage.height, `larger than the stage: ${where}`);
-    assert.ok(stage.width - view.width <= 1 || stage.height - view.height <= 1, `not the largest: ${where}`);
+    // Its sides are whole pixels: a width rounded down gives a height up to a pixel short, and
+    // the stage itself may end within a pixel.
+    assert.ok(stage.width - view.width < 2 || stage.height - view.height < 2, `not the largest: ${where}`);
     const margins = [view.left - stage.left, stage.left + stage.width - view.left - view.width,
       view.top - stage.top, stage.top + stage.height - view.top - view.height];
     assert.ok(Math.abs(margins[0] - margins[1]) <= 1 && Math.abs(margins[2] - margins[3]) <= 1, `not centred: ${where}`);
