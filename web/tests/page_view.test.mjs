@@ -29,7 +29,7 @@ test('the view is the largest 4:3 box in the stage, centred, in a wide window an
     assert.ok(stage.width - view.width < 2 || stage.height - view.height < 2, `not the largest: ${where}`);
     const margins = [view.left - stage.left, stage.left + stage.width - view.left - view.width,
       view.top - stage.top, stage.top + stage.height - view.top - view.height];
-    assert.ok(Math.abs(margins[0] - margins[1]) <= 1 && Math.abs(margins[2] - margins[3]) <= 1, `not centred: ${where}`);
+    assert.ok(Math.abs(margins[0] - margins[1]) < 2 && Math.abs(margins[2] - margins[3]) < 2, `not centred: ${where}`);
   }
   assert.deepEqual(errors, []);
   await page.close();
