@@ -1,6 +1,6 @@
 // Online from the page: the real match server (rotorvex-server --web) serves the page and relays
 // its datagrams over a WebSocket. A page hosts and a native headless program joins by the code;
-// a native host and a page joiner. Each side flies and fires for over 20 s, the host
+// a native host and a page joiner; two pages. Each side flies and fires for over 20 s, the host
 // pauses with Escape, and both net logs replay to the same last confirmed frame. A page whose
 // WebSocket the server drops mid-match says the connection is lost. All on the loopback address.
 import { after, before, describe, test } from 'node:test';
@@ -175,6 +175,26 @@ describe('online from the page', { concurrency: false }, () => {
     } finally {
       removeFolder(hostDir);
     }
+  });
+
+  // Each page in a browser of its own: a browser gives its keys to the one page in front, and a
+  // page that loses the keyboard lets its keys go.
+  test('two pages play each other', { timeout: 120000 }, async () => {
+    const second = await launchBrowser();
+    const host = await hostingPage(browser, server);
+    const joiner = await joiningPage(second, server, host.code);
+    await waitForScene(host.page, 'play', 30000);
+    await waitForScene(joiner.page, 'play', 30000);
+    await Promise.all([flyAndFire(host.page, HostKeys, FlyingPasses / 70), flyAndFire(joiner.page, JoinerKeys, FlyingPasses / 70)]);
+    await tap(host.page, 'Escape');
+    await waitForScene(host.page, 'menu');
+    await waitForScene(joiner.page, 'netwait');
+    await sleep(500);
+    const logs = await Promise.all([host.page, joiner.page].map(async (page) =>
+      Buffer.from(await page.evaluate(() => Array.from(window.rvx.netLog())))));
+    await expectSameReplay(logs[0], logs[1]);
+    await host.page.close();
+    await second.close();
   });
 
   // Last: it ends the server. The page's WebSocket goes with it, and both sides say so.
