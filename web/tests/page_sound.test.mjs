@@ -1,5 +1,5 @@
-// The page's sound as the browser plays it: each player's sounds on his own side, every block
-// sound to its end, silence with ?mute or after F8 (kept over a reload), none at all when the
+// The page's sound as the browser plays it: the game's two channels each on its own side, every
+// block sound to its end, silence with ?mute or after F8 (kept over a reload), none at all when the
 // browser will not play at the game's rate, and a hidden tab silent until it is shown again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,11 +9,30 @@ import { siteDir } from './support/programs.mjs';
 
 const game = serverAndBrowser(siteDir);
 
-// Before the page's scripts: each block the page's audio node fills is measured once filled,
-// into window.testSound.blocks ({ left, right: the sums of the channels' magnitudes; tail: the
-// same of both over the block's last 256 frames }).
+// Before the page's scripts: the game's mix of each block is kept as the page gets it, and the
+// block the page's audio node plays is held up against it once filled: window.testSound.blocks
+// gets, for each, the samples not on their own channel (wrong), the frames whose two channels
+// differ (stereo), and the sum of the magnitudes over the last 256 frames (tail).
 function measureEveryBlock() {
-  window.testSound = { blocks: [] };
+  const sound = { blocks: [], mixed: null };
+  window.testSound = sound;
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set(value) {
+      module = value;
+      const page = value.rvxPage;
+      if (!page || page.startAudio.wrapped) return;
+      const startAudio = page.startAudio;
+      page.startAudio = (rate, mix) => startAudio(rate, (frames) => {
+        const samples = mix(frames);
+        sound.mixed = samples.slice();
+        return samples;
+      });
+      page.startAudio.wrapped = true;
+    },
+  });
   const create = AudioContext.prototype.createScriptProcessor;
   AudioContext.prototype.createScriptProcessor = function (...args) {
     const node = create.apply(this, args);
@@ -22,30 +41,20 @@ function measureEveryBlock() {
         node.addEventListener('audioprocess', (event) => {
           fill(event);
           const left = event.outputBuffer.getChannelData(0), right = event.outputBuffer.getChannelData(1);
-          const block = { left: 0, right: 0, tail: 0 };
+          const block = { wrong: 0, stereo: 0, tail: 0 };
           for (let i = 0; i < left.length; ++i) {
-            block.left += Math.abs(left[i]);
-            block.right += Math.abs(right[i]);
+            const [l, r] = [sound.mixed[2 * i], sound.mixed[2 * i + 1]];
+            if (left[i] !== Math.fround(l / 32768) || right[i] !== Math.fround(r / 32768)) block.wrong += 1;
+            if (l !== r) block.stereo += 1;
             if (i >= left.length - 256) block.tail += Math.abs(left[i]) + Math.abs(right[i]);
           }
-          window.testSound.blocks.push(block);
+          sound.blocks.push(block);
         });
       },
     });
     return node;
   };
 }
-
-// The blocks played while key is held for a while.
-async function blocksWhileHeld(page, key) {
-  await page.evaluate(() => { window.testSound.blocks = []; });
-  await page.keyboard.down(key);
-  await sleep(1500);
-  await page.keyboard.up(key);
-  return page.evaluate(() => window.testSound.blocks);
-}
-
-const sum = (blocks, side) => blocks.reduce((total, block) => total + block[side], 0);
 
 // The loudest sample the page played while player 1 fired for a second.
 async function loudestWhileFiring(page) {
@@ -56,18 +65,20 @@ async function loudestWhileFiring(page) {
   return page.evaluate(() => window.rvx.sound.loudest);
 }
 
-test("each player's shots are heard on his side, and every block sounds to its end", async () => {
+test("the game's left channel plays on the left, its right on the right, every block to its end", async () => {
   const { page, errors } = await openGame(game.browser, game.server.url, measureEveryBlock);
   await startMatch(page);
-  const first = await blocksWhileHeld(page, 'Tab');
-  const second = await blocksWhileHeld(page, 'Enter');
-  assert.ok(sum(first, 'left') > 1.5 * sum(first, 'right'),
-    `player 1's shots: left ${sum(first, 'left')}, right ${sum(first, 'right')}`);
-  assert.ok(sum(second, 'right') > 1.5 * sum(second, 'left'),
-    `player 2's shots: left ${sum(second, 'left')}, right ${sum(second, 'right')}`);
+  await page.evaluate(() => { window.testSound.blocks = []; });
+  // Player 1 flies and fires, mostly on the left; player 2 only fires, mostly on the right.
+  for (const key of ['w', 'Tab', 'Enter']) await page.keyboard.down(key);
+  await sleep(1500);
+  for (const key of ['w', 'Tab', 'Enter']) await page.keyboard.up(key);
+  const blocks = await page.evaluate(() => window.testSound.blocks);
+  assert.ok(blocks.length > 10, `${blocks.length} blocks`);
+  assert.equal(blocks.reduce((total, block) => total + block.wrong, 0), 0, 'samples on the wrong channel');
+  assert.ok(blocks.some((block) => block.stereo > 0), 'the two sides sounded the same all along');
   // The rotors hum all through a match: a silent end is a block the game filled only in part.
-  const cut = [...first, ...second].filter((block) => block.tail === 0);
-  assert.deepEqual(cut, [], 'blocks that end in silence');
+  assert.deepEqual(blocks.filter((block) => block.tail === 0), [], 'blocks that end in silence');
   assert.deepEqual(errors, []);
   await page.close();
 });
