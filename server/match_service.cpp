@@ -13,6 +13,8 @@ constexpr double IntroductionSeconds = 10;
 constexpr std::size_t RateKeys = 65536;
 
 std::string key(const MatchCode& code) { return std::string(code.data(), code.size()); }
+// A code kept as its key, as the log shows it: "ABCD-EFGH".
+std::string shown(const std::string& key) { return key.substr(0, 4) + "-" + key.substr(4); }
 
 // A side in the log: a page by its connection's number.
 std::string named(const Endpoint& e) { return isPage(e) ? "page " + std::to_string(e.address) : e.text(); }
@@ -230,7 +232,7 @@ void MatchService::openRelay(double now, const Endpoint& from, const RelayOpen& 
         ++activeRelays_;
         relayOf_[r.sides[0]] = m.token;
         relayOf_[r.sides[1]] = m.token;
-        say("match " + r.code.substr(0, 4) + "-" + r.code.substr(4) + " relayed between " + named(r.sides[0]) + " and " +
+        say("match " + shown(r.code) + " relayed between " + named(r.sides[0]) + " and " +
             named(r.sides[1]));
     }
     reply(out, r.sides[0], RelayReady{m.token});
@@ -261,7 +263,7 @@ void MatchService::unregister(const Endpoint& from, const Unregister& m) {
 void MatchService::forget(const std::string& k, const char* why) {
     const auto it = hosts_.find(k);
     if (it == hosts_.end()) return;
-    const std::string code = k.substr(0, 4) + "-" + k.substr(4);
+    const std::string code = shown(k);
     if (it->second.playing) say("match " + code + " ended");
     say("code " + code + " ended: " + why);
     if (auto n = perAddress_.find(it->second.publicEndpoint.address); n != perAddress_.end() && --n->second == 0) perAddress_.erase(n);
@@ -281,7 +283,7 @@ void MatchService::endRelay(std::unordered_map<std::uint64_t, Relay>::iterator i
         for (const Endpoint& side : r.sides) {
             if (const auto s = relayOf_.find(side); s != relayOf_.end() && s->second == it->first) relayOf_.erase(s);
         }
-        say("match " + r.code.substr(0, 4) + "-" + r.code.substr(4) + " relay ended");
+        say("match " + shown(r.code) + " relay ended");
     }
     relays_.erase(it);
 }

@@ -5,25 +5,13 @@
 #include <sys/socket.h>
 
 #include "program_output.h"
+#include "support/free_tcp_port.h"
 #include "two_machines.h"
 
 namespace rvx::test {
 namespace {
 
 constexpr const char* RedisProgram = "/usr/bin/redis-server";
-
-// A TCP port nobody listens on now.
-int freeTcpPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 class MatchServerDirectory : public TwoMachines, public ::testing::WithParamInterface<bool> {
 protected:

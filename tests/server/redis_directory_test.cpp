@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "support/free_tcp_port.h"
 #include "process.h"
 #include "redis_directory.h"
 #include "service_harness.h"
@@ -28,25 +29,13 @@ std::string redisProgram() {
     return "";
 }
 
-// A TCP port of 127.0.0.1 nobody listens on right now.
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0;
-    ::close(s);
-    return ok ? ntohs(a.sin_port) : 0;
-}
-
 class SharedDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string program = redisProgram();
         if (program.empty()) GTEST_SKIP() << "redis-server is not installed (Debian: apt-get install redis-server)";
         const fs::path dir = rvx::test::scratchDir("redis");
-        const int port = freePort();
+        const int port = rvx::test::freeTcpPort();
         ASSERT_NE(port, 0);
         redis = std::make_unique<Process>(program, std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--save",
                                                                            "", "--appendonly", "no", "--dir", dir.string()},
