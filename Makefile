@@ -14,7 +14,8 @@
 # make web-test: make web, then its tests: the page in headless Chromium, and the web build's game
 #   against the native one. make test runs them too.
 # make web-bench: make web, then measure the page's size, start and pace into
-#   $(WEB_BUILD_DIR)/bench/report.md.
+#   $(WEB_BUILD_DIR)/bench/report.md, and the page online through the match server into
+#   $(WEB_BUILD_DIR)/bench/online.md.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
@@ -110,4 +111,5 @@ web-test: web
 	  node --test web/tests/
 
 web-bench: web
-	RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) node bench/web/measure.mjs
+	RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) node bench/web/measure.mjs
+	RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) node bench/web/online.mjs

@@ -88,28 +88,43 @@
 
   // Browsers start sound only after the player has done something on the page.
   let audio = null;
+  function resumeSound() {
+    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+  }
   function wake() {
     if (!start.hidden) {
       start.hidden = true;
       view.focus();
     }
-    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+    resumeSound();
   }
-  start.addEventListener('click', wake);
+  // After the farewell the game has ended: playing again is a fresh page.
+  const gameOver = () => window.rvx.ended || window.rvx.scene === 'farewell';
+  start.addEventListener('click', () => (gameOver() ? playWith({}) : wake()));
 
   // The start panel: another way to play starts the game again with it in the address. Its
   // clicks and keys stay its own, and do not start the two-player game behind it.
   const panel = document.getElementById('panel');
   function playWith(options) {
-    window.location.search = new URLSearchParams(options).toString();
+    const query = new URLSearchParams(options).toString();
+    // The same address again (two players here, on a page opened plain) loads it afresh.
+    if ('?' + query === window.location.search || (!query && !window.location.search)) window.location.reload();
+    else window.location.search = query;
   }
+  document.getElementById('two-players').addEventListener('click', () => {
+    if (gameOver() || window.location.search) playWith({});
+    else wake();
+  });
   for (const button of panel.querySelectorAll('[data-computer]')) {
     button.addEventListener('click', () => playWith({ computer: '2:' + button.dataset.computer }));
   }
   document.getElementById('host').addEventListener('click', () => playWith({ host: '' }));
   const joinCode = document.getElementById('join-code');
+  // A code as a friend reads it out: any case, spaces, the dash left out. (The game itself reads
+  // O as 0 and I or L as 1.)
   function join() {
-    if (joinCode.value.trim()) playWith({ join: joinCode.value.trim().toUpperCase() });
+    const code = joinCode.value.replace(/\s+/g, '').toUpperCase();
+    if (code) playWith({ join: /^[0-9A-Z]{8}$/.test(code) ? code.slice(0, 4) + '-' + code.slice(4) : code });
   }
   document.getElementById('join').addEventListener('click', join);
   joinCode.addEventListener('keydown', (event) => {
@@ -146,7 +161,19 @@
     if (document.hidden) audio.suspend().catch(() => {});
     else if (start.hidden) audio.resume().catch(() => {});
   });
-  window.addEventListener('keydown', wake);
+  // Any key starts the two players here, as a click does; Tab instead steps into the panel, and
+  // keys pressed in it are its own. After the farewell a key leaves the panel up. Taken before
+  // the game's own listener (capture, added first) so that the game never sees Tab stepping in.
+  window.addEventListener('keydown', (event) => {
+    resumeSound();
+    if (start.hidden || panel.contains(document.activeElement)) return;
+    if (event.key === 'Tab' && !panel.hidden) {
+      event.preventDefault();
+      panel.querySelector('button').focus();
+    } else if (!gameOver()) {
+      wake();
+    }
+  }, true);
 
   function startAudio(rate, mix) {
     const Context = window.AudioContext || window.webkitAudioContext;

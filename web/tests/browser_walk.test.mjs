@@ -47,7 +47,7 @@ test('every screen in the page is the one the native program draws at the same p
   }
 
   await look('title', 'title');
-  await page.click('#start');
+  await page.click('#begin');
   await tap(page, 'Enter');
   await look('menu', 'menu');
   await tap(page, 'Enter');

@@ -8,42 +8,14 @@ import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
 
 import { openGame, sleep, waitForScene } from './support/browser.mjs';
-import { nativeBuild, removeFolder, scratchFolder, siteDir } from './support/programs.mjs';
+import { launchOnlineBrowser, startMatchServer } from './support/match_server.mjs';
+import { nativeBuild, removeFolder, scratchFolder } from './support/programs.mjs';
 
 const program = join(nativeBuild, 'rotorvex');
-const serverProgram = join(nativeBuild, 'rotorvex-server');
 // Passes of flying and firing: over 20 s at 70 a second.
 const FlyingPasses = 1500;
-
-// The server on free ports of 127.0.0.1: { udp: 'HOST:PORT', web: 'http://...', process, errors() }.
-async function startServer() {
-  const child = spawn(serverProgram, ['--bind', '127.0.0.1', '--port', '0', '--web', siteDir, '--web-port', '0'],
-    { stdio: ['ignore', 'ignore', 'pipe'] });
-  let errors = '';
-  child.stderr.on('data', (chunk) => { errors += chunk; });
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline && !(/listening on UDP (\S+?)[,\n]/.test(errors) && /on (http:\/\/\S+)\n/.test(errors))) await sleep(20);
-  const udp = /listening on UDP (\S+?)[,\n]/.exec(errors);
-  const web = /on (http:\/\/\S+)\n/.exec(errors);
-  if (!udp || !web) {
-    child.kill('SIGKILL');
-    throw new Error('the match server did not start: ' + errors);
-  }
-  return { udp: udp[1], web: web[1].replace(/\/$/, ''), process: child, errors: () => errors };
-}
-
-// The browser of these tests: pages side by side keep their pace however they are layered.
-function launchBrowser() {
-  return puppeteer.launch({
-    executablePath: process.env.RVX_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
-  });
-}
 
 // A native headless program in its own folder; resolves with { code, stderr } when it ends.
 function runNative(dir, args, script) {
@@ -90,7 +62,7 @@ async function hostingPage(browser, server) {
   const { page, errors } = await openGame(browser, server.web + '/?host');
   await waitFor(page, () => window.rvx.net.code.length === 9);
   await waitForScene(page, 'title');
-  await page.click('#start');
+  await page.click('#begin');
   await tap(page, 'Enter');
   await waitForScene(page, 'menu');
   await tap(page, 'Enter');
@@ -100,7 +72,7 @@ async function hostingPage(browser, server) {
 async function joiningPage(browser, server, code) {
   const { page, errors } = await openGame(browser, server.web + '/?join=' + code);
   await waitForScene(page, 'title');
-  await page.click('#start');
+  await page.click('#begin');
   await tap(page, 'Enter');
   return { page, errors };
 }
@@ -113,8 +85,8 @@ const NativeHost = `until title\npress enter\nuntil menu\nwait 2\npress enter\nu
 describe('online from the page', { concurrency: false }, () => {
   let server, browser, dir;
   before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
+    server = await startMatchServer();
+    browser = await launchOnlineBrowser();
     dir = scratchFolder('online');
   });
   after(async () => {
@@ -180,7 +152,7 @@ describe('online from the page', { concurrency: false }, () => {
   // Each page in a browser of its own: a browser gives its keys to the one page in front, and a
   // page that loses the keyboard lets its keys go.
   test('two pages play each other', { timeout: 120000 }, async () => {
-    const second = await launchBrowser();
+    const second = await launchOnlineBrowser();
     const host = await hostingPage(browser, server);
     const joiner = await joiningPage(second, server, host.code);
     await waitForScene(host.page, 'play', 30000);
