@@ -54,6 +54,9 @@ std::string statsText(const RunStats& s) {
         << " bytes-received " << s.trafficAtEnd.bytesReceived - s.trafficAtStart.bytesReceived << " packets-sent "
         << s.trafficAtEnd.packetsSent - s.trafficAtStart.packetsSent << " packets-received "
         << s.trafficAtEnd.packetsReceived - s.trafficAtStart.packetsReceived << " dropped " << s.dropped;
+    std::vector<int> r = s.roundTripsMs;
+    std::sort(r.begin(), r.end());
+    if (!r.empty()) out << " round-trip-ms-median " << r[r.size() / 2] << " round-trip-ms-max " << r.back();
     return out.str();
 }
 
@@ -86,6 +89,7 @@ MatchOutcome runNetMatch(Game& game, NetPlatform& platform, NetPeer& peer, NetRu
         if (r.advanced) {
             ++stats.frames;
             lastAdvance = now;
+            if (stats.frames % 70 == 0) stats.roundTripsMs.push_back(static_cast<int>(peer.roundTrip() * 1000 + 0.5));
         } else if (!run.session.stopFrame()) {
             ++stats.stalls;
             stats.longestStall = std::max(stats.longestStall, now - lastAdvance);

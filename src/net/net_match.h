@@ -30,6 +30,7 @@ struct RunStats {
     int deepest = 0;
     std::vector<int> depths = std::vector<int>(PredictionLimit + 1, 0);
     std::vector<int> corrections;  // how far the other helicopter jumped, in pixels, per rollback
+    std::vector<int> roundTripsMs; // the link's round trip, once every 70 frames
     LinkTraffic trafficAtStart, trafficAtEnd;
     double seconds = 0;
     long dropped = 0;
