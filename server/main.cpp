@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         if (!options.web.empty()) {
             WebLimits limits;
             limits.mostConnections = options.mostWeb;
+            limits.mostPerAddress = options.mostWebPerAddress;
             try {
                 web = std::make_unique<WebServer>(io, boost::asio::ip::tcp::endpoint{address, static_cast<unsigned short>(options.webPort)},
                                                   options.web, limits, service, server);

@@ -27,6 +27,7 @@ const char* serverUsage() {
            "  --web DIR             serve the web page in DIR over HTTP, and its WebSocket on /rvx\n"
            "  --web-port N          the TCP port of --web (default 27080; 0: any free one)\n"
            "  --max-web N           TCP connections of --web at once (default 1000)\n"
+           "  --max-web-per-address N  the same from one address (default 64)\n"
            "  --quiet               no line per match\n"
            "  --help, --version\n";
 }
@@ -80,6 +81,9 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args) {
         } else if (arg == "--max-web") {
             count(1, 1000000, o.mostWeb);
             webOption = true;
+        } else if (arg == "--max-web-per-address") {
+            count(1, 1000000, o.mostWebPerAddress);
+            webOption = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -90,7 +94,7 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args) {
             o.error = "unknown option " + arg;
         }
     }
-    if (o.error.empty() && webOption && o.web.empty()) o.error = "--web-port and --max-web go with --web DIR";
+    if (o.error.empty() && webOption && o.web.empty()) o.error = "--web-port, --max-web and --max-web-per-address go with --web DIR";
     return o;
 }
 

@@ -17,6 +17,7 @@ struct ServerOptions {
     std::string web;
     int webPort = 27080;
     std::size_t mostWeb = 1000;  // TCP connections at once, pages and plain requests
+    std::size_t mostWebPerAddress = 64;  // the same from one address
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -28,6 +28,7 @@ struct WebServer::Shared {
     UdpServer* udp = nullptr;
     bool running = true;
     std::size_t open = 0;  // TCP connections
+    std::unordered_map<std::uint32_t, std::size_t> openFrom;  // by IPv4 address, the ones open
     std::uint32_t lastNumber = 0;
     std::unordered_map<std::uint32_t, web::PageSession*> pages;  // by number
 
@@ -59,16 +60,22 @@ constexpr std::size_t MostHeader = 8192, MostDrained = 64 * 1024;
 // One of the open connections: counted from its accept to its end, whatever it becomes.
 class Ticket {
 public:
-    explicit Ticket(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) { ++shared_->open; }
+    Ticket(std::shared_ptr<Shared> shared, std::uint32_t from) : shared_(std::move(shared)), from_(from) {
+        ++shared_->open;
+        ++shared_->openFrom[from_];
+    }
     Ticket(Ticket&&) = default;
     Ticket& operator=(Ticket&&) = delete;
     ~Ticket() {
-        if (shared_) --shared_->open;
+        if (!shared_) return;
+        --shared_->open;
+        if (--shared_->openFrom[from_] == 0) shared_->openFrom.erase(from_);
     }
     Shared& shared() const { return *shared_; }
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::uint32_t from_;
 };
 
 int hexValue(char c) {
@@ -432,12 +439,16 @@ void WebServer::accept() {
             });
             return;
         }
-        boost::system::error_code ignored;
-        if (shared_->open >= shared_->limits.mostConnections) {
+        boost::system::error_code gone, ignored;  // gone: the client has closed already
+        const boost::asio::ip::tcp::endpoint peer = socket.remote_endpoint(gone);
+        const std::uint32_t from = !gone && peer.address().is_v4() ? peer.address().to_v4().to_uint() : 0;
+        const auto fromThere = shared_->openFrom.find(from);
+        const std::size_t openThere = fromThere == shared_->openFrom.end() ? 0 : fromThere->second;
+        if (gone || shared_->open >= shared_->limits.mostConnections || openThere >= shared_->limits.mostPerAddress) {
             socket.close(ignored);
         } else {
             socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-            std::make_shared<web::HttpSession>(std::move(socket), web::Ticket(shared_))->readRequest();
+            std::make_shared<web::HttpSession>(std::move(socket), web::Ticket(shared_, from))->readRequest();
         }
         accept();
     });

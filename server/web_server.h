@@ -21,6 +21,9 @@ namespace rvx::server {
 
 struct WebLimits {
     std::size_t mostConnections = 1000;  // TCP connections at once, pages and plain requests alike
+    // From one address at once: a machine cannot take every place, and a school's or an office's
+    // NAT still has room for a room full of pages (each opens a few more while it loads).
+    std::size_t mostPerAddress = 64;
     double idleSeconds = 60;             // a page that sends nothing for this long is closed
     // What may wait to go to one page; beyond, datagrams are dropped, as a full UDP queue would.
     std::size_t mostQueued = 64;

@@ -26,12 +26,17 @@ class PageClient {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    // Connects and opens the WebSocket; open() says whether it came to that.
-    explicit PageClient(std::uint16_t port, const std::string& path = "/rvx", double seconds = 5) {
+    // Connects (from the loopback address `from`, if given) and opens the WebSocket; open() says
+    // whether it came to that.
+    explicit PageClient(std::uint16_t port, const std::string& path = "/rvx", double seconds = 5, const std::string& from = "") {
         namespace asio = boost::asio;
         // Held by the handlers too: one still waiting when the time is up outlives the wait.
         auto connected = std::make_shared<std::optional<boost::system::error_code>>();
         auto& lowest = boost::beast::get_lowest_layer(ws_);
+        if (!from.empty()) {
+            lowest.socket().open(asio::ip::tcp::v4());
+            lowest.socket().bind(asio::ip::tcp::endpoint(asio::ip::make_address_v4(from), 0));
+        }
         lowest.expires_after(std::chrono::seconds(5));
         lowest.async_connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port),
                              [connected](boost::system::error_code e) { *connected = e; });

@@ -446,6 +446,19 @@ TEST(WebServer, ConnectionsBeyondTheCapAreRefused) {
     EXPECT_TRUE(again);
 }
 
+// One address may not take every place: the next connection from it is closed, while another
+// address still gets in.
+TEST(WebServer, ConnectionsBeyondTheCapFromOneAddressAreRefused) {
+    const Site site = makeSite();
+    WebServerRun server(site, {"--max-web-per-address", "2"});
+    PageClient first(server.webPort(), "/rvx", 5, "127.0.0.1");
+    PageClient second(server.webPort(), "/rvx", 5, "127.0.0.1");
+    ASSERT_TRUE(first.open() && second.open());
+    EXPECT_FALSE(PageClient(server.webPort(), "/rvx", 2, "127.0.0.1").open());
+    PageClient elsewhere(server.webPort(), "/rvx", 5, "127.0.0.2");
+    EXPECT_TRUE(elsewhere.open());
+}
+
 TEST(WebServer, SigtermWithPagesConnectedEndsCleanly) {
     const Site site = makeSite();
     WebServerRun server(site);
