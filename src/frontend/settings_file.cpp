@@ -1,13 +1,8 @@
 #include "frontend/settings_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-
 #include "kit/text_file.h"
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "view/number_text.h"
 
 namespace rvx {
@@ -25,30 +20,6 @@ std::string settingsText(const Settings& settings) {
     return text;
 }
 
-bool writeWhole(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The rename would replace even a write-protected file: honour the protection (and refuse
-// anything that is not a plain file) by asking for write access to what is there now.
-bool mayReplaceSettingsFile() {
-    int fd = ::open(SettingsFileName, O_WRONLY);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
-    return errno == ENOENT;
-}
-
 }  // namespace
 
 void readSettings(Settings& settings) {
@@ -63,15 +34,7 @@ void readSettings(Settings& settings) {
 }
 
 bool writeSettings(const Settings& settings) {
-    if (!mayReplaceSettingsFile()) return false;
-    int fd = ::open(NewSettingsFileName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    // On the disk before the rename, so that a crash leaves either the old file or the whole new one.
-    bool written = writeWhole(fd, settingsText(settings)) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written && std::rename(NewSettingsFileName, SettingsFileName) == 0) return true;
-    std::remove(NewSettingsFileName);
-    return false;
+    return os::replaceFile(SettingsFileName, NewSettingsFileName, settingsText(settings));
 }
 
 }  // namespace rvx

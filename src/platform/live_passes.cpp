@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/errors.h"
+#include "platform/os.h"
 
 namespace rvx {
 namespace {
@@ -14,8 +15,7 @@ double localTimeOfDay() {
     using std::chrono::system_clock;
     const system_clock::time_point clock = system_clock::now();
     const std::time_t whole = system_clock::to_time_t(clock);
-    std::tm local{};
-    localtime_r(&whole, &local);
+    const std::tm local = os::localTime(whole);
     double fraction = std::chrono::duration<double>(clock - system_clock::from_time_t(whole)).count();
     fraction = std::clamp(fraction, 0.0, 0.999999);
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;

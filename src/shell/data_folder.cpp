@@ -1,8 +1,7 @@
 #include "shell/data_folder.h"
 
-#include <cstdlib>
-
 #include "platform/errors.h"
+#include "platform/os.h"
 
 namespace rvx {
 namespace {
@@ -30,31 +29,31 @@ void fillFrom(const fs::path& bundled, const fs::path& own) {
 
 }  // namespace
 
+void enterDataFolder(const fs::path& dataDir) {
+    std::error_code error;
+    fs::current_path(dataDir, error);
+    if (error) throw failure("cannot open the data folder " + os::textOf(dataDir));
+}
+
 DataPlaces dataPlacesOfThisProgram() {
     DataPlaces places;
     std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    places.programFolder = error ? fs::current_path() : program.parent_path();
+    const fs::path program = os::programFile();
+    places.programFolder = program.empty() ? fs::current_path(error) : program.parent_path();
     places.installedData = (places.programFolder / RVX_INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    // Relative values of XDG_DATA_HOME are invalid and to be ignored.
-    if (dataHome && fs::path(dataHome).is_absolute()) {
-        places.userDataHome = dataHome;
-    } else if (home && *home) {
-        places.userDataHome = fs::path(home) / ".local" / "share";
-    }
+    places.userDataHome = os::playerFilesHome();
     return places;
 }
 
 fs::path chooseDataFolder(const std::string& dataOption, const fs::path& startFolder, const DataPlaces& places) {
     std::error_code error;
     if (!dataOption.empty()) {
-        const fs::path named(dataOption);
+        const fs::path named = os::pathOf(dataOption);
         return named.is_absolute() ? named : startFolder / named;
     }
+    // Where the installed set itself lies beside the program (a Windows zip), it is not a build tree's.
     const fs::path buildTree = places.programFolder / "data";
-    if (fs::is_directory(buildTree, error)) return buildTree;
+    if (buildTree != places.installedData && fs::is_directory(buildTree, error)) return buildTree;
     if (!fs::is_directory(places.installedData, error)) {
         throw failure("no data folder beside the program (" + buildTree.string() + " or " +
                       places.installedData.string() + "); name one with --data DIR");

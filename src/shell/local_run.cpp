@@ -1,7 +1,5 @@
 #include "shell/local_run.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,7 +8,9 @@
 #include "game/state_json.h"
 #include "kit/font.h"
 #include "platform/errors.h"
+#include "shell/data_folder.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/os.h"
 #include "shell/key_test.h"
 #include "shell/program_flow.h"
 
@@ -84,9 +84,7 @@ std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& 
 }
 
 void playInDataFolder(const CommandLine& line, const fs::path& dataDir, Platform& platform, Game** game) {
-    if (::chdir(dataDir.c_str()) != 0) {
-        throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};
-    }
+    enterDataFolder(dataDir);
     auto owned = std::make_unique<Game>(platform);
     *game = owned.get();
     if (line.keyTest) runKeyTest((*game)->kit);
@@ -94,7 +92,7 @@ void playInDataFolder(const CommandLine& line, const fs::path& dataDir, Platform
 }
 
 int runCommandLine(int argc, char** argv, const std::function<int(const CommandLine&)>& run) {
-    CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine line = parseCommandLine(os::commandLineArguments(argc, argv));
     if (!line.error.empty()) {
         std::cerr << "rotorvex: " << line.error << "\n" << usageText();
         return 2;

@@ -1,7 +1,5 @@
 #include "shell/net_replay_run.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +9,7 @@
 #include "net/net_replay.h"
 #include "net/snapshot.h"
 #include "platform/errors.h"
+#include "shell/data_folder.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/resources.h"
 
@@ -51,7 +50,7 @@ int runNetReplay(const std::string& logPath, const fs::path& startDir, const fs:
 
     HeadlessPlatform headless{HeadlessOptions{}};
     net::NetPlatform platform(headless);
-    if (::chdir(dataDir.c_str()) != 0) throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};
+    enterDataFolder(dataDir);
     auto game = std::make_unique<Game>(platform);
     loadForNetFrames(*game);
     const std::uint64_t data = net::collisionDataDigest(game->resources);

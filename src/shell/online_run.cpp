@@ -1,7 +1,5 @@
 #include "shell/online_run.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
 
@@ -10,6 +8,7 @@
 #include "net/net_platform.h"
 #include "net/rendezvous_client.h"
 #include "platform/errors.h"
+#include "shell/data_folder.h"
 #include "rendezvous/match_code.h"
 #include "shell/local_run.h"
 #include "shell/net_flows.h"
@@ -88,9 +87,7 @@ std::unique_ptr<net::ListeningLink> registerWithServer(const CommandLine& line, 
 void playOnline(const CommandLine& line, const fs::path& startDir, const fs::path& dataDir, Game** game, Platform& platform,
                 std::shared_ptr<SoundRun> sound, const OnlineWatchers& watchers) {
     net::NetPlatform netPlatform(platform);
-    if (::chdir(dataDir.c_str()) != 0) {
-        throw ProgramEnd{1, "rotorvex: cannot open the data folder " + dataDir.string()};
-    }
+    enterDataFolder(dataDir);
     const std::optional<net::HostAddress> server = matchServerOf(line, dataDir);
     std::unique_ptr<net::ListeningLink> listening;
     if (line.host && server) {

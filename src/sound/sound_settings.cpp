@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os.h"
+
 namespace rvx::sound {
 
 bool readSoundOn(const std::filesystem::path& path) {
@@ -14,18 +16,10 @@ bool readSoundOn(const std::filesystem::path& path) {
 }
 
 bool writeSoundOn(const std::filesystem::path& path, bool on) {
-    const std::filesystem::path temporary = path.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << (on ? "sound on\n" : "sound off\n");
-        if (!out.flush()) return false;
-    }
     // Whole or not at all: a write cut short leaves the old file.
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (!error) return true;
-    std::filesystem::remove(temporary, error);
-    return false;
+    std::filesystem::path temporary = path;
+    temporary += ".new";
+    return os::replaceFile(path, temporary, on ? "sound on\n" : "sound off\n");
 }
 
 }  // namespace rvx::sound

@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_platform.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "platform/sdl/terminal_echo.h"
 #include "platform/sdl/video_start.h"
 
@@ -61,7 +61,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options), passes_
 SdlPlatform::~SdlPlatform() {
     window_.reset();
     // The last words stay readable after the window is gone.
-    if (textPresented_ && isatty(STDOUT_FILENO)) {
+    if (textPresented_ && os::outputIsTerminal()) {
         std::fputs(terminalTextOf(textScreen_).c_str(), stdout);
         std::fflush(stdout);
     }

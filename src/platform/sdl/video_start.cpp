@@ -1,16 +1,12 @@
 #include "platform/sdl/video_start.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <thread>
 
@@ -46,36 +42,6 @@ std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-// The child's side of probeRenderer: one line each for the renderer's name and its GL string.
-[[noreturn]] void answerProbe(int out) {
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0) {
-        ::dup2(quiet, STDOUT_FILENO);
-        ::dup2(quiet, STDERR_FILENO);
-    }
-    std::string answer = "\n\n";
-    std::string why;
-    if (startVideo(why)) {
-        SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        SDL_RendererInfo info{};
-        if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name) {
-            std::string gl;
-            using GetString = const unsigned char* (*)(unsigned);
-            constexpr unsigned GlRenderer = 0x1F01;
-            const std::string_view name = info.name;
-            if (name.rfind("opengl", 0) == 0) {
-                auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-                const unsigned char* text = getString ? getString(GlRenderer) : nullptr;
-                if (text) gl = reinterpret_cast<const char*>(text);
-            }
-            answer = std::string(name) + "\n" + gl + "\n";
-        }
-    }
-    const ssize_t written = ::write(out, answer.data(), answer.size());
-    ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
 }
 
 std::optional<std::string> startVideoOnce(std::string& why) {
@@ -117,9 +83,34 @@ std::optional<std::string> startVideo(std::string& why) {
     }
 }
 
+RendererProbe askRendererHere() {
+    RendererProbe probe;
+    std::string why;
+    if (!startVideo(why)) return probe;
+    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned GlRenderer = 0x1F01;
+        probe.sdlName = info.name;
+        if (probe.sdlName.rfind("opengl", 0) == 0) {
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            const unsigned char* text = getString ? getString(GlRenderer) : nullptr;
+            if (text) probe.glRenderer = reinterpret_cast<const char*>(text);
+        }
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    return probe;
+}
+
 namespace {
 
-bool exists(const char* path) { return ::access(path, F_OK) == 0; }
+bool exists(const char* path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
 
 bool audioDriverCanBeTried(const std::string& driver) {
     if (driver == "dummy" || driver == "disk") return false;
@@ -159,34 +150,6 @@ bool drawsInSoftware(const RendererProbe& probe) {
         if (gl.find(emulator) != std::string::npos) return true;
     }
     return false;
-}
-
-std::optional<RendererProbe> probeRenderer() {
-    int ends[2];
-    if (::pipe(ends) != 0) return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        answerProbe(ends[1]);
-    }
-    ::close(ends[1]);
-    std::string answer;
-    if (child > 0) {
-        pollfd ready{ends[0], POLLIN, 0};
-        char buffer[256];
-        while (::poll(&ready, 1, 5000) == 1) {
-            const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            answer.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
-    ::close(ends[0]);
-    const std::size_t firstEnd = answer.find('\n');
-    const std::size_t secondEnd = firstEnd == std::string::npos ? firstEnd : answer.find('\n', firstEnd + 1);
-    if (secondEnd == std::string::npos) return std::nullopt;
-    return RendererProbe{answer.substr(0, firstEnd), answer.substr(firstEnd + 1, secondEnd - firstEnd - 1)};
 }
 
 }  // namespace rvx

@@ -30,10 +30,14 @@ struct RendererProbe {
 // A renderer that only emulates a graphics card on the CPU.
 bool drawsInSoftware(const RendererProbe& probe);
 
-// Asks in a child process, which starts the video as startVideo does, so that the OpenGL driver
-// loaded for the question does not stay in this process's memory when the answer is "software".
-// Call it before any thread is started. Nothing when the child could not answer within a few
-// seconds.
+// Starts the video as startVideo does and asks in this process; an empty sdlName when no
+// renderer could be made.
+RendererProbe askRendererHere();
+
+// Asks without leaving the OpenGL driver loaded for the question in this process's memory when
+// the answer is "software": on Linux in a child process (so call it before any thread is
+// started), on Windows, which has no fork and whose drivers unload, here. Nothing when no answer
+// came within a few seconds.
 std::optional<RendererProbe> probeRenderer();
 
 }  // namespace rvx

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "platform/png_file.h"
 #include "platform/sdl/set_one_scancodes.h"
 #include "platform/sdl/video_start.h"
@@ -405,8 +406,7 @@ void WindowThread::takeScreenshot() {
     draw(&scaled);
     if (scaled.rgb.empty()) scaled = screen;  // a window that cannot be read back still gets its shot
     const std::time_t clock = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&clock, &local);
+    const std::tm local = os::localTime(clock);
     std::string error;
     const std::optional<ScreenshotPaths> paths =
         writeScreenshots(setup_.screenshotFolder, local, screen, scaled, error);

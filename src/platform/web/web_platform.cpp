@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/os.h"
 #include "platform/png_file.h"
 #include "platform/web/dom_key_codes.h"
 #include "platform/web/page.h"
@@ -43,8 +44,7 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
 
 void stampedName(char* name, std::size_t size) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = os::localTime(now);
     std::strftime(name, size, "rotorvex-%Y%m%d-%H%M%S.png", &local);
 }
 
