@@ -16,7 +16,11 @@
 # make web-bench: make web, then measure the page's size, start and pace into
 #   $(WEB_BUILD_DIR)/bench/report.md, and the page online through the match server into
 #   $(WEB_BUILD_DIR)/bench/online.md.
+# make windows: the game for 64-bit Windows, cross-built with MinGW-w64 into
+#   $(WINDOWS_BUILD_DIR)/rotorvex2-windows-x64.zip (SDL2 and ENet from Debian's source packages).
+# make windows-test: make windows, then its tests under Wine. CI runs them after make test.
 BUILD_DIR ?= build
+WINDOWS_BUILD_DIR ?= build-windows
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
 NARROWING_BUILD_DIR ?= build-narrowing
@@ -31,7 +35,7 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DRVX_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test bench clean sanitize narrowing fuzz soak web web-serve web-test web-bench
+.PHONY: all setup configure build run test bench clean sanitize narrowing fuzz soak web web-serve web-test web-bench windows windows-test
 
 all: build
 
@@ -113,3 +117,19 @@ web-test: web
 web-bench: web
 	RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) node bench/web/measure.mjs
 	RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) node bench/web/online.mjs
+
+windows: build
+	@scripts/setup.sh windows
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
+	  -DRVX_WINDOWS_PREFIX=$$(scripts/build_windows_sdl2.sh $(WINDOWS_BUILD_DIR)) \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS_BUILD_DIR))/prefix \
+	  -DRVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) \
+	  -DRVX_ENET_SOURCE=$$(scripts/fetch_source.sh enet trixie $(WINDOWS_BUILD_DIR)/sources) \
+	  -DRVX_SDL2_SOURCE=$$(scripts/fetch_source.sh libsdl2 bookworm $(WINDOWS_BUILD_DIR)/sources) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+windows-test: windows
+	scripts/wine_prefix.sh $(WINDOWS_BUILD_DIR)/wineprefix
+	RVX_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD_DIR)) RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) \
+	  RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) NODE_PATH=/usr/share/nodejs node --test tests/windows/

@@ -9,6 +9,11 @@ packages=(
   emscripten chromium nodejs
   libboost-dev libhiredis-dev redis-server nftables conntrack dpkg-dev
 )
+# scripts/setup.sh windows: also what the Windows build and its tests need (MinGW-w64, Wine);
+# nobody else installs them.
+if [ "${1:-}" = windows ]; then
+  packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

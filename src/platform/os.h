@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,9 @@ std::string textOf(const std::filesystem::path& path);
 // The program's arguments as UTF-8, without the program's name: on Windows from the system's
 // own wide command line, since main's are in the local code page.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// std::fopen for any path, whatever its characters.
+std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 
 // Whether standard output is a terminal a person reads.
 bool outputIsTerminal();

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "sound/sound_settings.h"
 #include "sound/wav_file.h"
 
@@ -11,8 +12,8 @@ namespace rvx {
 SoundRun::SoundRun(const std::filesystem::path& logPath, std::shared_ptr<sound::Mixer> mixer)
     : mixer_(std::move(mixer)) {
     if (logPath.empty()) return;
-    log_ = std::fopen(logPath.c_str(), "w");
-    if (!log_) throw ProgramEnd{1, "rotorvex: cannot write the sound log " + logPath.string()};
+    log_ = os::openFile(logPath, "w");
+    if (!log_) throw ProgramEnd{1, "rotorvex: cannot write the sound log " + os::textOf(logPath)};
 }
 
 SoundRun::~SoundRun() {

@@ -107,6 +107,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + std::min(argc, 1), argv + std::max(argc, 0));
 }
 
+std::FILE* openFile(const fs::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
 bool outputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 
 }  // namespace rvx::os

@@ -411,7 +411,7 @@ void WindowThread::takeScreenshot() {
     const std::optional<ScreenshotPaths> paths =
         writeScreenshots(setup_.screenshotFolder, local, screen, scaled, error);
     if (paths) {
-        std::fprintf(stderr, "rotorvex: screenshot %s (and %s)\n", paths->screen.c_str(), paths->scaled.c_str());
+        std::fprintf(stderr, "rotorvex: screenshot %s (and %s)\n", os::textOf(paths->screen).c_str(), os::textOf(paths->scaled).c_str());
     } else {
         std::fprintf(stderr, "rotorvex: no screenshot: %s\n", error.c_str());
     }

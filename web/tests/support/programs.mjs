@@ -14,6 +14,10 @@ function required(name) {
 export const webBuild = required('RVX_WEB_BUILD');
 export const nativeBuild = required('RVX_NATIVE_BUILD');
 export const siteDir = join(webBuild, 'site');
+// The Windows build's folder (make windows-test), and in it the zip's folder as a player unpacks
+// it, whose programs run under Wine.
+export const windowsBuild = process.env.RVX_WINDOWS_BUILD || '';
+export const windowsFolder = join(windowsBuild, 'zip', 'rotorvex2-windows-x64');
 export const bundledData = join(nativeBuild, 'dist', 'data');
 
 // A folder of its own for one run, with a copy of the data set in data/; removed by the caller.
@@ -35,11 +39,23 @@ export function runHeadless(build, dir, scriptText, extraArgs = []) {
   const [file, args] =
     build === 'native'
       ? [join(nativeBuild, 'rotorvex'), gameArgs]
-      // 3.1.6's loader takes node's own fetch for a browser's and fails on a file path.
-      : [process.execPath, ['--no-experimental-fetch', join(webBuild, 'headless', 'rotorvex-headless.js'), ...gameArgs]];
+      : build === 'windows'
+        ? wineCommand(join(windowsFolder, 'rotorvex-headless.exe'), gameArgs)
+        // 3.1.6's loader takes node's own fetch for a browser's and fails on a file path.
+        : [process.execPath, ['--no-experimental-fetch', join(webBuild, 'headless', 'rotorvex-headless.js'), ...gameArgs]];
   return new Promise((resolve) => {
-    execFile(file, args, { cwd: dir, timeout: 120000, maxBuffer: 1 << 24 }, (error, stdout, stderr) => {
+    execFile(file, args, { cwd: dir, timeout: 120000, maxBuffer: 1 << 24, env: build === 'windows' ? wineEnvironment() : process.env }, (error, stdout, stderr) => {
       resolve({ code: error ? (error.code ?? -1) : 0, stdout, stderr });
     });
   });
+}
+
+// A Windows program under Wine, in the Windows build's own Wine prefix, its 'timeout' the last
+// word should Wine hang on to it: [file, args] for execFile or spawn.
+export function wineCommand(exe, args, seconds = 110) {
+  return ['timeout', ['-k', '5', String(seconds), 'wine', exe, ...args]];
+}
+
+export function wineEnvironment(more = {}) {
+  return { ...process.env, WINEPREFIX: join(windowsBuild, 'wineprefix'), WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=', ...more };
 }
