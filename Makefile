@@ -132,4 +132,4 @@ windows: build
 windows-test: windows
 	scripts/wine_prefix.sh $(WINDOWS_BUILD_DIR)/wineprefix
 	RVX_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD_DIR)) RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) \
-	  RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) NODE_PATH=/usr/share/nodejs node --test tests/windows/
+	  RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) NODE_PATH=/usr/share/nodejs node --test --test-concurrency=1 tests/windows/
