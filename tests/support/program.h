@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "support/scratch.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,38 +24,6 @@ inline std::string quote(const std::string& arg) {
     std::string out = "'";
     for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
-}
-
-// The running test's full name as a folder name: "Suite.Test", parameters included.
-inline std::string runningTestFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (test == nullptr) return "outside-tests";
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    return name;
-}
-
-// A new empty folder for one test. It lies inside a folder named after the running test, since
-// ctest runs the tests side by side and two tests must never share a file.
-inline std::filesystem::path scratchDir(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(RVX_TEST_SCRATCH) / runningTestFolder() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Runs rotorvex with the arguments in workDir; stdin is empty, stderr is captured.
