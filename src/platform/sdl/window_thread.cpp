@@ -104,6 +104,8 @@ void WindowThread::open() {
     std::string why;
     if (!startVideo(why)) throw ProgramEnd{1, why};
     wakeEvent_ = SDL_RegisterEvents(1);
+    // The Windows programs carry the game's icon as resource 1; SDL shows it on their windows.
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
     window_ = SDL_CreateWindow(setup_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 240,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw ProgramEnd{1, SDL_GetError()};
