@@ -19,6 +19,8 @@
 # make windows: the game for 64-bit Windows, cross-built with MinGW-w64 into
 #   $(WINDOWS_BUILD_DIR)/rotorvex2-windows-x64.zip (SDL2 and ENet from Debian's source packages).
 # make windows-test: make windows, then its tests under Wine. CI runs them after make test.
+# make windows-bench: make windows, then its size, start and pace under Wine into
+#   $(WINDOWS_BUILD_DIR)/bench/report.md.
 BUILD_DIR ?= build
 WINDOWS_BUILD_DIR ?= build-windows
 SANITIZE_BUILD_DIR ?= build-sanitize
@@ -35,7 +37,7 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DRVX_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test bench clean sanitize narrowing fuzz soak web web-serve web-test web-bench windows windows-test
+.PHONY: all setup configure build run test bench clean sanitize narrowing fuzz soak web web-serve web-test web-bench windows windows-test windows-bench
 
 all: build
 
@@ -133,3 +135,8 @@ windows-test: windows
 	scripts/wine_prefix.sh $(WINDOWS_BUILD_DIR)/wineprefix
 	RVX_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD_DIR)) RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) \
 	  RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) NODE_PATH=/usr/share/nodejs node --test --test-concurrency=1 tests/windows/
+
+windows-bench: windows
+	scripts/wine_prefix.sh $(WINDOWS_BUILD_DIR)/wineprefix
+	RVX_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD_DIR)) RVX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR)) \
+	  RVX_NATIVE_BUILD=$(abspath $(BUILD_DIR)) NODE_PATH=/usr/share/nodejs node bench/windows/measure.mjs
