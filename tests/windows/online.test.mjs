@@ -1,7 +1,8 @@
 // Online between the two systems: rotorvex-headless.exe under Wine hosts on a free UDP port of
 // the loopback address, the native program joins it by address, both fly and fire for 20 s, the
 // host pauses with Escape; each net log, played again by the native program, ends on the same
-// confirmed frame and checksum, and so does the Windows program's replay of its own log.
+// confirmed frame and checksum, and so does the Windows program's replay of its own log. And a
+// Windows joiner meets a native host by its match code through the match server.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
@@ -61,6 +62,41 @@ test('a Windows host and a native joiner play a match whose net logs agree', { t
     const onWindows = await replayed(wine, wineArgs, { cwd: hostDir, env: wineEnvironment() });
     assert.equal(onWindows.stdout, native[0].stdout, 'the Windows program\'s replay of its log');
   } finally {
+    removeFolder(hostDir);
+    removeFolder(joinerDir);
+  }
+});
+
+test('a Windows joiner meets a native host by its code through the match server', { timeout: 120000 }, async () => {
+  const hostDir = scratchFolder('windows-code-host'), joinerDir = scratchFolder('windows-code-joiner');
+  const server = spawn(join(nativeBuild, 'rotorvex-server'), ['--bind', '127.0.0.1', '--port', '0'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const serverSaid = finished(server);
+  try {
+    let deadline = Date.now() + 10000;
+    while (Date.now() < deadline && !/listening on UDP (\S+?)[,\n]/.test(serverSaid.said())) await sleep(20);
+    const address = /listening on UDP (\S+?)[,\n]/.exec(serverSaid.said())?.[1];
+    assert.ok(address, serverSaid.said());
+    writeFileSync(join(hostDir, 'run.script'), 'until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\nwait 300\n' +
+      'press esc\nuntil menu\nwait 20\nend\n');
+    writeFileSync(join(joinerDir, 'run.script'), 'until title\npress enter\nuntil play\ndown up\nuntil netwait\nuntil notice\nwait 2\npress enter\nwait 10\n');
+    const host = finished(spawn(join(nativeBuild, 'rotorvex'), ['--headless', '--data', 'data', '--script', 'run.script',
+      '--net-log', 'net.log', '--host', '0', '--server', address], { cwd: hostDir, stdio: ['ignore', 'ignore', 'pipe'] }));
+    deadline = Date.now() + 20000;
+    while (Date.now() < deadline && !/match code (\S{9})/.test(host.said())) await sleep(20);
+    const code = /match code (\S{9})/.exec(host.said())?.[1];
+    assert.ok(code, host.said());
+    const [file, args] = wineCommand(join(windowsFolder, 'rotorvex-headless.exe'),
+      ['--headless', '--data', 'data', '--script', 'run.script', '--net-log', 'net.log', '--join', code, '--server', address], 100);
+    const joiner = finished(spawn(file, args, { cwd: joinerDir, env: wineEnvironment(), stdio: ['ignore', 'ignore', 'pipe'] }));
+    assert.equal(await joiner.ended, 0, joiner.said());
+    assert.equal(await host.ended, 0, host.said());
+    assert.match(joiner.said(), /rotorvex: connected direct, round trip \d+ ms/);
+    const replays = await Promise.all([hostDir, joinerDir].map((dir) =>
+      replayed(join(nativeBuild, 'rotorvex'), ['--headless', '--data', 'data', '--net-replay', 'net.log'], { cwd: dir })));
+    assert.match(replays[0].stdout, /^net replay: frame \d+ checksum [0-9a-f]{16}\n$/);
+    assert.equal(replays[1].stdout, replays[0].stdout);
+  } finally {
+    server.kill('SIGTERM');
     removeFolder(hostDir);
     removeFolder(joinerDir);
   }
