@@ -1,5 +1,5 @@
 // rotorvex.exe, the players' program, in a window under Wine on a display of the test's own, with
-// real X key presses: the title, the main menu, the options (F12 takes a screenshot, S saves the
+// real X key presses: the title (F11 to the whole display and back), the main menu, the options (F12 takes a screenshot, S saves the
 // settings into the player's folder under %APPDATA%, a changed option saved again over them), the
 // credits, the farewell, and the end with exit code 0. F12's screenshot and the window itself show
 // the title (still once it has faded in) as the native program draws it.
@@ -25,7 +25,7 @@ const beaconScript = Beacons.map(([name, wait]) => `until ${name.replace('-after
 async function eventually(what, condition, seconds = 30) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
-    const value = condition();
+    const value = await condition();
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`waited ${seconds} s for ${what}`);
     await sleep(100);
@@ -64,6 +64,11 @@ test('the window under Wine: title, menu, options saved twice, credits, farewell
     const shot = await eventually('the F12 screenshot', () =>
       existsSync(screenshots) && readdirSync(screenshots).find((name) => /^rotorvex-\d{8}-\d{6}\.png$/.test(name)));
     const window = await windowPicture(display.name);
+    // F11: the whole display, and back.
+    await pressKeys(display.name, 'F11');
+    await eventually('fullscreen', async () => (await windowGeometry(display.name)) === '1280x1024+0+0');
+    await pressKeys(display.name, 'F11');
+    await eventually('the window again', async () => (await windowGeometry(display.name)) !== '1280x1024+0+0');
     await pressKeys(display.name, 'Return');
     await reached('menu');
     await pressKeys(display.name, 'Down', 'Down', 'Return');
@@ -105,10 +110,17 @@ test('the window under Wine: title, menu, options saved twice, credits, farewell
   }
 });
 
-// The game's window as X shows it.
+// The game's window as X shows it, and where: "WxH+X+Y".
+async function windowId(name) {
+  return (await onDisplay(name, 'xdotool', ['search', '--name', 'Rotorvex'])).trim().split('\n')[0];
+}
 async function windowPicture(name) {
-  const id = (await onDisplay(name, 'xdotool', ['search', '--name', 'Rotorvex'])).trim().split('\n')[0];
-  return pictureOfPng(await onDisplay(name, 'import', ['-window', id, 'png:-'], true));
+  return pictureOfPng(await onDisplay(name, 'import', ['-window', await windowId(name), 'png:-'], true));
+}
+async function windowGeometry(name) {
+  const shell = await onDisplay(name, 'xdotool', ['getwindowgeometry', '--shell', await windowId(name)]);
+  const value = (key) => new RegExp(`^${key}=(-?\\d+)$`, 'm').exec(shell)?.[1];
+  return `${value('WIDTH')}x${value('HEIGHT')}+${value('X')}+${value('Y')}`;
 }
 
 // The share of the 320x200 picture's pixels the window shows in another colour: each pixel looked
