@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Wraps a square PNG of at most 256 pixels in a Windows icon file (.ico), which may hold PNG images
-# as they are: scripts/png_to_ico.sh ICON.png ICON.ico
+# as they are, if they are 32-bit RGBA ones (ImageMagick makes it one):
+#   scripts/png_to_ico.sh ICON.png ICON.ico
 set -euo pipefail
-png=$1 ico=$2
+ico=$2
+png=$ico.rgba.png
+convert "$1" PNG32:"$png"
 # The PNG's width and height, big-endian at bytes 16-23 of its header.
 width=$(od -An -tu1 -j16 -N4 "$png" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
 height=$(od -An -tu1 -j20 -N4 "$png" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
@@ -19,3 +22,4 @@ le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
   le32 "$size"; le32 22                        # the image's size, and where it starts
   cat "$png"
 } > "$ico"
+rm -f "$png"
