@@ -80,6 +80,17 @@ TEST(DataFolder, AnInstalledSetPlaysFromThePlayersOwnFolder) {
     EXPECT_EQ(test::readFile(own / "newlevel.lvl"), "a new level");
 }
 
+// The Windows zip: the installed set is the data folder beside the program. It is the package's
+// there, not a build tree's, so the game plays in the player's own folder.
+TEST(DataFolder, AnInstalledSetBesideTheProgramPlaysFromThePlayersOwnFolder) {
+    Layout layout = makeLayout("data-folder-zip", false, true);
+    layout.places.installedData = layout.places.programFolder / "data";
+    fs::rename(layout.root / "prefix" / "share" / "rotorvex2" / "data", layout.places.installedData);
+    const fs::path own = layout.places.userDataHome / "rotorvex2";
+    EXPECT_EQ(chooseDataFolder("", "/start", layout.places), own);
+    EXPECT_EQ(test::readFile(own / "zarvo.ini"), "bundled settings");
+}
+
 TEST(DataFolder, NoDataOrNoPlaceOfOneselfEndsWithAMessage) {
     const Layout nothing = makeLayout("data-folder-none", false, false);
     EXPECT_NE(endMessage([&] { chooseDataFolder("", "/start", nothing.places); }).find("--data DIR"), std::string::npos);
