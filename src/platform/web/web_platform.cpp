@@ -192,6 +192,10 @@ void WebPlatform::sleepUntil(double t) {
 double WebPlatform::timeOfDay() { return passes_.timeOfDay(); }
 
 void WebPlatform::pass(Scene scene, KeyTable& keys) {
+    if (soundToggledUntold_) {
+        soundToggledUntold_ = false;
+        if (options_.soundToggled) options_.soundToggled(muted_);
+    }
     passes_.begin();
     // The canvas shows what the pass starts with, the screen a capture of the pass would take.
     paintIfChanged();
@@ -222,7 +226,9 @@ void WebPlatform::toggleSound() {
     if (!options_.audio) return;
     muted_ = !muted_;
     options_.audio->setMuted(muted_);
-    if (options_.soundToggled) options_.soundToggled(muted_);
+    // Kept at the next pass, not in the key's callback: writing the setting may wait for the
+    // browser's storage, and only the game's own loop may wait.
+    soundToggledUntold_ = true;
 }
 
 void WebPlatform::takeScreenshot() {

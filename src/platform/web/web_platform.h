@@ -88,6 +88,7 @@ private:
     std::vector<std::uint8_t> rgba_;
     std::vector<std::int16_t> audioBlock_;
     bool muted_ = false;
+    bool soundToggledUntold_ = false;  // F8 pressed since the last pass
     bool enterSwallowed_ = false;  // Alt+Enter went to fullscreen; its release is not the game's
 };
 
