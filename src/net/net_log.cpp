@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/os.h"
+
 namespace rvx::net {
 namespace {
 
@@ -223,7 +225,7 @@ private:
 
 }  // namespace
 
-NetLogWriter::NetLogWriter(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+NetLogWriter::NetLogWriter(const std::string& path) : path_(path), out_(os::pathOf(path), std::ios::binary | std::ios::trunc) {
     out_ << Header << "\n";
     out_.flush();
 }

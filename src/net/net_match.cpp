@@ -7,6 +7,7 @@
 
 #include "net/net_input.h"
 #include "net/net_screens.h"
+#include "platform/os.h"
 
 namespace rvx::net {
 namespace {
@@ -34,7 +35,7 @@ void logSettled(const NetRun& run, NetLogWriter* log, int& logged) {
 
 void writeDesyncReport(const std::string& path, const NetRun& run, const Desync& d) {
     const Snapshot* snapshot = run.sim.summedSnapshot(d.frame);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(os::pathOf(path), std::ios::binary | std::ios::trunc);
     out << desyncReportText(d, snapshot ? snapshotBytes(*snapshot) : std::vector<std::uint8_t>{});
 }
 

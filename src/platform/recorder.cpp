@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/os.h"
+
 namespace rvx {
 
-Recorder::Recorder(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {
+Recorder::Recorder(const std::string& path) : out_(os::pathOf(path), std::ios::binary | std::ios::trunc) {
     out_ << "# recorded by rotorvex: replay with --headless --script\n";
 }
 

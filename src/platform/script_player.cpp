@@ -4,13 +4,14 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "platform/png_file.h"
 
 namespace rvx {
 namespace {
 
 bool writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(os::pathOf(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
@@ -121,7 +122,7 @@ void ScriptPlayer::fail(const ScriptCommand& command, const std::string& what) c
 }
 
 std::string ScriptPlayer::resolve(const std::string& file) const {
-    if (file.empty() || file[0] == '/' || setup_.baseDir.empty()) return file;
+    if (file.empty() || os::pathOf(file).is_absolute() || setup_.baseDir.empty()) return file;
     return setup_.baseDir + "/" + file;
 }
 

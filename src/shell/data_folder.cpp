@@ -14,7 +14,7 @@ ProgramEnd failure(const std::string& what) { return ProgramEnd{1, "rotorvex: " 
 void fillFrom(const fs::path& bundled, const fs::path& own) {
     std::error_code error;
     fs::create_directories(own, error);
-    if (error) throw failure("cannot make the folder " + own.string() + ": " + error.message());
+    if (error) throw failure("cannot make the folder " + os::textOf(own) + ": " + error.message());
     for (const fs::directory_entry& entry : fs::directory_iterator(bundled, error)) {
         if (!entry.is_regular_file(error)) continue;
         const fs::path target = own / entry.path().filename();
@@ -22,9 +22,9 @@ void fillFrom(const fs::path& bundled, const fs::path& own) {
         fs::copy_file(entry.path(), target, error);
         // A copy keeps the package's read-only mode; the game must be able to save over its settings.
         if (!error) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, error);
-        if (error) throw failure("cannot copy " + entry.path().string() + " to " + own.string() + ": " + error.message());
+        if (error) throw failure("cannot copy " + os::textOf(entry.path()) + " to " + os::textOf(own) + ": " + error.message());
     }
-    if (error) throw failure("cannot read the data folder " + bundled.string() + ": " + error.message());
+    if (error) throw failure("cannot read the data folder " + os::textOf(bundled) + ": " + error.message());
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ fs::path chooseDataFolder(const std::string& dataOption, const fs::path& startFo
     const fs::path buildTree = places.programFolder / "data";
     if (buildTree != places.installedData && fs::is_directory(buildTree, error)) return buildTree;
     if (!fs::is_directory(places.installedData, error)) {
-        throw failure("no data folder beside the program (" + buildTree.string() + " or " +
-                      places.installedData.string() + "); name one with --data DIR");
+        throw failure("no data folder beside the program (" + os::textOf(buildTree) + " or " +
+                      os::textOf(places.installedData) + "); name one with --data DIR");
     }
     if (places.userDataHome.empty()) {
         throw failure("neither XDG_DATA_HOME nor HOME is set, so there is no folder of your own to play in; "

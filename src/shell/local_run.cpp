@@ -8,9 +8,9 @@
 #include "game/state_json.h"
 #include "kit/font.h"
 #include "platform/errors.h"
-#include "shell/data_folder.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/os.h"
+#include "shell/data_folder.h"
 #include "shell/key_test.h"
 #include "shell/program_flow.h"
 
@@ -19,7 +19,7 @@ namespace rvx {
 namespace fs = std::filesystem;
 
 fs::path absoluteFrom(const fs::path& base, const std::string& path) {
-    fs::path p(path);
+    const fs::path p = os::pathOf(path);
     return p.is_absolute() ? p : base / p;
 }
 
@@ -38,7 +38,7 @@ ScriptSetup readScript(const std::string& path, const fs::path& startDir, Game**
     ScriptSetup setup;
     setup.commands = std::move(parse.commands);
     setup.name = path;
-    setup.baseDir = startDir.string();
+    setup.baseDir = os::textOf(startDir);
     setup.font = &kitFont();
     setup.stateJson = [game](const std::string& scene, long pass) { return stateJson(**game, scene, pass); };
     return setup;
@@ -64,12 +64,12 @@ fs::path soundLogOf(const CommandLine& line, const fs::path& startDir) {
 std::unique_ptr<Platform> makeHeadless(const CommandLine& line, const fs::path& startDir, Game** game,
                                        std::shared_ptr<SoundRun>& sound) {
     HeadlessOptions options;
-    options.baseDir = startDir.string();
+    options.baseDir = os::textOf(startDir);
     options.maxPasses = line.maxPasses;
     // The network runs on real time: a net run keeps the window's pace.
     options.realtime = line.realtime || playsOnline(line);
     options.font = &kitFont();
-    if (!line.recordPath.empty()) options.recordPath = absoluteFrom(startDir, line.recordPath).string();
+    if (!line.recordPath.empty()) options.recordPath = os::textOf(absoluteFrom(startDir, line.recordPath));
     if (!scriptOf(line).empty()) {
         ScriptSetup setup = readScript(scriptOf(line), startDir, game);
         options.scriptName = setup.name;

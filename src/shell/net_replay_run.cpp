@@ -9,8 +9,9 @@
 #include "net/net_replay.h"
 #include "net/snapshot.h"
 #include "platform/errors.h"
-#include "shell/data_folder.h"
 #include "platform/headless/headless_platform.h"
+#include "shell/data_folder.h"
+#include "shell/local_run.h"
 #include "shell/resources.h"
 
 namespace rvx {
@@ -38,7 +39,7 @@ std::string hex16(std::uint64_t v) {
 }  // namespace
 
 int runNetReplay(const std::string& logPath, const fs::path& startDir, const fs::path& dataDir) {
-    const fs::path path = fs::path(logPath).is_absolute() ? fs::path(logPath) : startDir / logPath;
+    const fs::path path = absoluteFrom(startDir, logPath);
     std::error_code error;
     std::ifstream in(path, std::ios::binary);
     if (!in || fs::is_directory(path, error)) throw ProgramEnd{3, "rotorvex: cannot read the net log " + logPath};

@@ -8,8 +8,9 @@
 #include "net/net_platform.h"
 #include "net/rendezvous_client.h"
 #include "platform/errors.h"
-#include "shell/data_folder.h"
+#include "platform/os.h"
 #include "rendezvous/match_code.h"
+#include "shell/data_folder.h"
 #include "shell/local_run.h"
 #include "shell/net_flows.h"
 #include "shell/server_setting.h"
@@ -100,7 +101,7 @@ void playOnline(const CommandLine& line, const fs::path& startDir, const fs::pat
     }
     std::unique_ptr<net::NetLogWriter> log;
     if (!line.netLogPath.empty()) {
-        log = std::make_unique<net::NetLogWriter>(absoluteFrom(startDir, line.netLogPath).string());
+        log = std::make_unique<net::NetLogWriter>(os::textOf(absoluteFrom(startDir, line.netLogPath)));
         if (!log->ok()) throw ProgramEnd{1, "rotorvex: cannot write the net log " + line.netLogPath};
     }
     auto owned = std::make_unique<Game>(netPlatform);
@@ -128,7 +129,7 @@ void playOnline(const CommandLine& line, const fs::path& startDir, const fs::pat
         if (watchers.peerWatcher) watchers.peerWatcher(peer);
     });
     NetContext context{netPlatform, peer, log.get(),
-                       log ? log->path() + ".desync.txt" : (dataDir / "net-desync.txt").string(), line.headless};
+                       log ? log->path() + ".desync.txt" : os::textOf(dataDir / "net-desync.txt"), line.headless};
     context.sound = std::move(sound);
     if (const char* spoil = std::getenv("RVX_TEST_NET_SPOIL_CHECKSUMS"); spoil && *spoil) {
         context.spoilChecksumsFrom = std::atoi(spoil);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "kit/font.h"
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
@@ -32,9 +33,9 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     options.renderer = line.renderer == "gpu"        ? RendererChoice::gpu
                        : line.renderer == "software" ? RendererChoice::software
                                                      : RendererChoice::automatic;
-    if (!line.latencyLogPath.empty()) options.latencyLogPath = absoluteFrom(startDir, line.latencyLogPath).string();
+    if (!line.latencyLogPath.empty()) options.latencyLogPath = os::textOf(absoluteFrom(startDir, line.latencyLogPath));
     options.font = &kitFont();
-    options.screenshotFolder = (dataDir / "screenshots").string();
+    options.screenshotFolder = os::textOf(dataDir / "screenshots");
     options.title = windowTitle(line);
     options.live.computerKeys = computerKeysOf(line, game);
     std::shared_ptr<sound::Mixer> mixer = mixerWithSounds(dataDir);
@@ -44,7 +45,7 @@ std::unique_ptr<Platform> makeWindow(const CommandLine& line, const fs::path& st
     options.soundToggled = soundSettingKeeper(soundSettings);
     sound = soundRunOf(soundLogOf(line, startDir), mixer);
     options.live.passWatcher = soundWatcherOf(sound, game);
-    if (!line.recordPath.empty()) options.live.recordPath = absoluteFrom(startDir, line.recordPath).string();
+    if (!line.recordPath.empty()) options.live.recordPath = os::textOf(absoluteFrom(startDir, line.recordPath));
     if (!scriptOf(line).empty()) {
         options.live.script = readScript(scriptOf(line), startDir, game);
         options.live.replay = !line.replayPath.empty();

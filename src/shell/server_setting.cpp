@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "net/address.h"
+#include "platform/os.h"
 
 namespace rvx {
 
@@ -16,7 +17,7 @@ std::optional<std::string> readDefaultServer(const std::filesystem::path& path, 
         const std::string server = line.substr(key.size());
         std::string why;
         if (!net::parseServerAddress(server, why)) {
-            error = path.filename().string() + ": 'server " + server + "' names no server: write it as server HOST[:PORT]";
+            error = os::textOf(path.filename()) + ": 'server " + server + "' names no server: write it as server HOST[:PORT]";
             return std::nullopt;
         }
         return server;

@@ -74,7 +74,7 @@ std::shared_ptr<sound::Mixer> mixerWithSounds(const std::filesystem::path& dataD
         std::string error;
         std::optional<sound::Sample> sample = sound::readWav(path, error);
         if (!sample) {
-            std::cerr << "rotorvex: no sound from " << path.string() << ": " << error << std::endl;
+            std::cerr << "rotorvex: no sound from " << os::textOf(path) << ": " << error << std::endl;
             return {};
         }
         return std::move(*sample);
@@ -94,7 +94,7 @@ std::shared_ptr<AudioSource> mixerAsAudio(std::shared_ptr<sound::Mixer> mixer) {
 std::function<void(bool muted)> soundSettingKeeper(const std::filesystem::path& path) {
     return [path](bool muted) {
         if (!sound::writeSoundOn(path, !muted)) {
-            std::cerr << "rotorvex: cannot keep the sound setting in " << path.string() << std::endl;
+            std::cerr << "rotorvex: cannot keep the sound setting in " << os::textOf(path) << std::endl;
         }
     };
 }

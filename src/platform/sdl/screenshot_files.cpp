@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/os.h"
 #include "platform/png_file.h"
 
 namespace rvx {
@@ -13,7 +14,7 @@ std::optional<ScreenshotPaths> writeScreenshots(const std::filesystem::path& fol
     std::error_code code;
     fs::create_directories(folder, code);
     if (code) {
-        error = "cannot make the folder " + folder.string() + ": " + code.message();
+        error = "cannot make the folder " + os::textOf(folder) + ": " + code.message();
         return std::nullopt;
     }
     char stamp[96];
@@ -26,8 +27,8 @@ std::optional<ScreenshotPaths> writeScreenshots(const std::filesystem::path& fol
         if (!fs::exists(paths.screen, code) && !fs::exists(paths.scaled, code)) break;
     }
     for (const auto& [path, image] : {std::pair{paths.screen, &screen}, std::pair{paths.scaled, &scaled}}) {
-        if (!writePng(path.string(), image->width, image->height, image->rgb)) {
-            error = "cannot write " + path.string();
+        if (!writePng(os::textOf(path), image->width, image->height, image->rgb)) {
+            error = "cannot write " + os::textOf(path);
             return std::nullopt;
         }
     }

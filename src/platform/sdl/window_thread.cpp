@@ -123,7 +123,7 @@ void WindowThread::open() {
     SDL_SetWindowSize(window_, 320 * scale.scale, 240 * scale.scale);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     if (!setup_.latencyLogPath.empty()) {
-        latencyLog_ = std::fopen(setup_.latencyLogPath.c_str(), "w");
+        latencyLog_ = os::openFile(os::pathOf(setup_.latencyLogPath), "w");
         if (!latencyLog_) throw ProgramEnd{1, "cannot write the latency log " + setup_.latencyLogPath};
         std::fprintf(latencyLog_, "# renderer %s%s\n", presenter_->name().c_str(), setup_.rendererNote.c_str());
     }

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "platform/png_encoder.h"
+#include "platform/os.h"
 #include "platform/png_file.h"
 
 namespace rvx {
@@ -9,7 +10,7 @@ namespace rvx {
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
     const std::vector<std::uint8_t> png = encodePng(width, height, rgb);
     if (png.empty()) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(os::pathOf(path), std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     file.close();
     return !file.fail();
