@@ -43,6 +43,11 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // std::fopen for any path, whatever its characters.
 std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 
+// A message that ends the program, shown where the player sees it when it has no standard error
+// to go to (a Windows program started from Explorer: a message box); otherwise nothing, since it
+// has been written there.
+void showEndMessage(const std::string& message);
+
 // Whether standard output is a terminal a person reads.
 bool outputIsTerminal();
 

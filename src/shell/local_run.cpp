@@ -95,6 +95,7 @@ int runCommandLine(int argc, char** argv, const std::function<int(const CommandL
     CommandLine line = parseCommandLine(os::commandLineArguments(argc, argv));
     if (!line.error.empty()) {
         std::cerr << "rotorvex: " << line.error << "\n" << usageText();
+        os::showEndMessage("rotorvex: " + line.error);
         return 2;
     }
     if (line.help) {
@@ -109,10 +110,15 @@ int runCommandLine(int argc, char** argv, const std::function<int(const CommandL
         return run(line);
     } catch (const ProgramEnd& end) {
         // The platform, and with it the window, is gone by now: messages land on a restored display.
-        if (!end.message.empty()) std::cerr << end.message << '\n';
+        if (!end.message.empty()) {
+            std::cerr << end.message << '\n';
+            os::showEndMessage(end.message);
+        }
         return end.exitCode;
     } catch (const FatalError& error) {
-        std::cerr << "rotorvex: " << error.message << ": " << error.file << '\n';
+        const std::string message = "rotorvex: " + error.message + ": " + error.file;
+        std::cerr << message << '\n';
+        os::showEndMessage(message);
         return 1;
     }
 }

@@ -141,3 +141,29 @@ function unlikePixels(window, picture) {
   }
   return unlike / (picture.width * picture.height);
 }
+
+// Started as Explorer starts it (no standard error to write to), the players' program shows what
+// ends it in a message box; Enter closes it, and the exit code is the program's.
+test('started from Explorer, a bad data folder is told in a message box', { timeout: 60000 }, async () => {
+  const [file, args] = wineCommand('start', ['/wait', '/unix', join(windowsFolder, 'rotorvex.exe'), '--data', '/no/such/folder'], 50);
+  const game = spawn(file, args, { cwd: dir, env: wineEnvironment({ DISPLAY: display.name }), stdio: 'ignore' });
+  const ended = new Promise((resolve) => game.on('exit', (code) => resolve(code)));
+  try {
+    // A window of the game's name, the size of a message box; given the keyboard (there is no
+    // window manager here to do it).
+    const box = await eventually('the message box', async () => {
+      const ids = (await onDisplay(display.name, 'xdotool', ['search', '--onlyvisible', '--name', '^Rotorvex 2$']).catch(() => '')).trim().split('\n');
+      for (const id of ids.filter(Boolean)) {
+        const shell = await onDisplay(display.name, 'xdotool', ['getwindowgeometry', '--shell', id]).catch(() => '');
+        const [width, height] = ['WIDTH', 'HEIGHT'].map((key) => Number(new RegExp(`^${key}=(\\d+)$`, 'm').exec(shell)?.[1] ?? 0));
+        if (width > 0 && width < 640 && height < 200) return id;
+      }
+      return false;
+    });
+    await onDisplay(display.name, 'xdotool', ['windowfocus', '--sync', box]);
+    await pressKeys(display.name, 'Return');
+    assert.equal(await ended, 1);
+  } finally {
+    game.kill('SIGKILL');
+  }
+});

@@ -109,6 +109,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 
 std::FILE* openFile(const fs::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
+void showEndMessage(const std::string&) {}
+
 bool outputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 
 }  // namespace rvx::os

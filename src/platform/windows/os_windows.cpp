@@ -143,6 +143,12 @@ std::vector<std::string> commandLineArguments(int, char**) {
 
 std::FILE* openFile(const fs::path& path, const char* mode) { return _wfopen(path.c_str(), wide(mode).c_str()); }
 
+void showEndMessage(const std::string& message) {
+    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    if (errors != nullptr && errors != INVALID_HANDLE_VALUE && GetFileType(errors) != FILE_TYPE_UNKNOWN) return;
+    MessageBoxW(nullptr, wide(message).c_str(), L"Rotorvex 2", MB_OK | MB_ICONERROR);
+}
+
 bool outputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
 }  // namespace rvx::os
