@@ -2,7 +2,8 @@
 // real X key presses: the title (F11 to the whole display and back), the main menu, the options (F12 takes a screenshot, S saves the
 // settings into the player's folder under %APPDATA%, a changed option saved again over them), the
 // credits, the farewell, and the end with exit code 0. F12's screenshot and the window itself show
-// the title (still once it has faded in) as the native program draws it.
+// the title (still once it has faded in) as the native program draws it. Then the message box of a
+// program started as Explorer starts it, and the sound of a match.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -166,4 +167,22 @@ test('started from Explorer, a bad data folder is told in a message box', { time
   } finally {
     game.kill('SIGKILL');
   }
+});
+
+// Sound through SDL's disk driver under Wine (the mix written to a file at a sound card's pace):
+// both players firing in a match are heard.
+test('a match fired in the window is heard', { timeout: 90000 }, async () => {
+  writeFileSync(join(dir, 'firing.script'), 'until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\n' +
+    'down tab\ndown enter\nwait 210\nup tab\nup enter\nwait 20\nend\n');
+  const raw = join(dir, 'sound.raw');
+  const [file, args] = wineCommand(join(windowsFolder, 'rotorvex.exe'), ['--data', 'data', '--script', 'firing.script'], 60);
+  const game = spawn(file, args, { cwd: dir, stdio: 'ignore',
+    env: wineEnvironment({ DISPLAY: display.name, SDL_AUDIODRIVER: 'disk', SDL_DISKAUDIOFILE: 'sound.raw' }) });
+  const code = await new Promise((resolve) => game.on('exit', resolve));
+  assert.equal(code, 0);
+  const bytes = readFileSync(raw);
+  let loudest = 0;
+  for (let i = 0; i + 1 < bytes.length; i += 2) loudest = Math.max(loudest, Math.abs(bytes.readInt16LE(i)));
+  assert.ok(bytes.length > 44100, `only ${bytes.length} bytes of sound`);
+  assert.ok(loudest > 1000, `the loudest sample was ${loudest}`);
 });
