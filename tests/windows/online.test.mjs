@@ -9,9 +9,8 @@ import { execFile, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { nativeBuild, removeFolder, scratchFolder, wineCommand, wineEnvironment, windowsFolder }
+import { nativeBuild, removeFolder, scratchFolder, waitForMatch, wineCommand, wineEnvironment, windowsFolder }
   from '../../web/tests/support/programs.mjs';
-import { sleep } from './support/display.mjs';
 
 const FlyingPasses = 1500;  // over 20 s at 70 a second
 const HostScript = `until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\ndown d\ndown w\ndown tab\nwait ${FlyingPasses}\n` +
@@ -40,9 +39,7 @@ test('a Windows host and a native joiner play a match whose net logs agree', { t
     const [file, args] = wineCommand(join(windowsFolder, 'rotorvex-headless.exe'),
       ['--headless', '--data', 'data', '--script', 'run.script', '--net-log', 'net.log', '--host', '0'], 150);
     const host = finished(spawn(file, args, { cwd: hostDir, env: wineEnvironment(), stdio: ['ignore', 'ignore', 'pipe'] }));
-    const deadline = Date.now() + 30000;
-    while (Date.now() < deadline && !/hosting on UDP port (\d+)/.test(host.said())) await sleep(50);
-    const port = /hosting on UDP port (\d+)/.exec(host.said())?.[1];
+    const port = (await waitForMatch(host.said, /hosting on UDP port (\d+)/, 30000))?.[1];
     assert.ok(port, `the Windows host said no port: ${host.said()}`);
     const joiner = finished(spawn(join(nativeBuild, 'rotorvex'), ['--headless', '--data', 'data', '--script', 'run.script',
       '--net-log', 'net.log', '--join', `127.0.0.1:${port}`], { cwd: joinerDir, stdio: ['ignore', 'ignore', 'pipe'] }));
@@ -72,18 +69,14 @@ test('a Windows joiner meets a native host by its code through the match server'
   const server = spawn(join(nativeBuild, 'rotorvex-server'), ['--bind', '127.0.0.1', '--port', '0'], { stdio: ['ignore', 'ignore', 'pipe'] });
   const serverSaid = finished(server);
   try {
-    let deadline = Date.now() + 10000;
-    while (Date.now() < deadline && !/listening on UDP (\S+?)[,\n]/.test(serverSaid.said())) await sleep(20);
-    const address = /listening on UDP (\S+?)[,\n]/.exec(serverSaid.said())?.[1];
+    const address = (await waitForMatch(serverSaid.said, /listening on UDP (\S+?)[,\n]/, 10000))?.[1];
     assert.ok(address, serverSaid.said());
     writeFileSync(join(hostDir, 'run.script'), 'until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\nwait 300\n' +
       'press esc\nuntil menu\nwait 20\nend\n');
     writeFileSync(join(joinerDir, 'run.script'), 'until title\npress enter\nuntil play\ndown up\nuntil netwait\nuntil notice\nwait 2\npress enter\nwait 10\n');
     const host = finished(spawn(join(nativeBuild, 'rotorvex'), ['--headless', '--data', 'data', '--script', 'run.script',
       '--net-log', 'net.log', '--host', '0', '--server', address], { cwd: hostDir, stdio: ['ignore', 'ignore', 'pipe'] }));
-    deadline = Date.now() + 20000;
-    while (Date.now() < deadline && !/match code (\S{9})/.test(host.said())) await sleep(20);
-    const code = /match code (\S{9})/.exec(host.said())?.[1];
+    const code = (await waitForMatch(host.said, /match code (\S{9})/, 20000))?.[1];
     assert.ok(code, host.said());
     const [file, args] = wineCommand(join(windowsFolder, 'rotorvex-headless.exe'),
       ['--headless', '--data', 'data', '--script', 'run.script', '--net-log', 'net.log', '--join', code, '--server', address], 100);

@@ -10,7 +10,7 @@ import { mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { openGame, serverAndBrowser, shotOfNextPass, sleep, waitForPasses, waitForScene } from './support/browser.mjs';
+import { openGame, serverAndBrowser, shotOfNextPass, sleep, tap, waitForPasses, waitForScene } from './support/browser.mjs';
 import { firstDifference, litShare, pictureOfDump, pictureOfPng } from './support/pictures.mjs';
 import { removeFolder, runHeadless, scratchFolder, siteDir } from './support/programs.mjs';
 import { withCommandsAt } from './support/replay.mjs';
@@ -18,12 +18,6 @@ import { withCommandsAt } from './support/replay.mjs';
 const game = serverAndBrowser(siteDir);
 
 // A tap as a person gives it: down, a moment, up.
-async function tap(page, key) {
-  await page.keyboard.down(key);
-  await sleep(40);
-  await page.keyboard.up(key);
-}
-
 test('every screen in the page is the one the native program draws at the same pass', async (t) => {
   const downloads = mkdtempSync(join(tmpdir(), 'rvx-downloads-'));
   const replayDir = scratchFolder('browser-replay');

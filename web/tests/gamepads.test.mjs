@@ -24,12 +24,7 @@ function plugInTwoPads() {
 
 test('two pads fly and fire for the two players, and Start leaves the match', async () => {
   const { page, errors } = await openGame(game.browser, game.server.url + '?record', plugInTwoPads);
-  await waitForScene(page, 'title');
-  await page.keyboard.press('Enter');
-  await waitForScene(page, 'menu');
-  await page.keyboard.press('Enter');
-  await waitForScene(page, 'play');
-  await waitForPasses(page, 10);
+  await startMatch(page);
 
   const set = (script) => page.evaluate(script);
   // Pad 1: the d-pad's up and the south button; pad 2: the left stick pushed right.

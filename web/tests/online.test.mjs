@@ -9,9 +9,9 @@ import { execFile, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { openGame, sleep, waitForScene } from './support/browser.mjs';
+import { openGame, sleep, tap, waitForScene } from './support/browser.mjs';
 import { launchOnlineBrowser, startMatchServer } from './support/match_server.mjs';
-import { nativeBuild, removeFolder, scratchFolder } from './support/programs.mjs';
+import { nativeBuild, removeFolder, scratchFolder, waitForMatch } from './support/programs.mjs';
 
 const program = join(nativeBuild, 'rotorvex');
 // Passes of flying and firing: over 20 s at 70 a second.
@@ -39,13 +39,6 @@ function netReplay(dir, log) {
 const pageErrors = (errors) => errors.filter((text) => !text.startsWith('rotorvex: '));
 
 const waitFor = (page, test, argument, timeout = 30000) => page.waitForFunction(test, { timeout, polling: 50 }, argument);
-
-async function tap(page, key) {
-  await page.keyboard.down(key);
-  await sleep(60);
-  await page.keyboard.up(key);
-  await sleep(60);
-}
 
 // A page's side of a match: flies and fires with one set of keys for `seconds`.
 async function flyAndFire(page, keys, seconds) {
@@ -131,9 +124,7 @@ describe('online from the page', { concurrency: false }, () => {
       let errors = '';
       child.stderr.on('data', (chunk) => { errors += chunk; });
       const ended = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-      const deadline = Date.now() + 20000;
-      while (Date.now() < deadline && !/match code (\S{9})/.test(errors)) await sleep(20);
-      const code = /match code (\S{9})/.exec(errors)[1];
+      const code = (await waitForMatch(() => errors, /match code (\S{9})/, 20000))[1];
       const joiner = await joiningPage(browser, server, code);
       await waitForScene(joiner.page, 'play', 30000);
       await flyAndFire(joiner.page, JoinerKeys, FlyingPasses / 70);

@@ -7,21 +7,14 @@ import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { openGame, sleep, waitForScene } from './support/browser.mjs';
+import { openGame, tap, waitForScene } from './support/browser.mjs';
 import { launchOnlineBrowser, startMatchServer } from './support/match_server.mjs';
-import { nativeBuild, removeFolder, scratchFolder } from './support/programs.mjs';
+import { nativeBuild, removeFolder, scratchFolder, waitForMatch } from './support/programs.mjs';
 
 // The panel's controls in the order Tab reaches them.
 const Controls = ['two-players', 'easy', 'normal', 'hard', 'host', 'join-code', 'join'];
 const selectorOf = (control) => (['easy', 'normal', 'hard'].includes(control) ? `[data-computer="${control}"]` : '#' + control);
 const focused = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.dataset.computer || '');
-
-async function tap(page, key) {
-  await page.keyboard.down(key);
-  await sleep(40);
-  await page.keyboard.up(key);
-  await sleep(40);
-}
 
 describe('the start panel', { concurrency: false }, () => {
   let server, browser;
@@ -125,9 +118,7 @@ describe('the start panel', { concurrency: false }, () => {
         writeFileSync(join(dir, 'run.script'), 'until title\npress enter\nuntil menu\nwait 2\npress enter\nuntil play\nwait 140\nend\n');
         let said = '';
         host.stderr.on('data', (chunk) => { said += chunk; });
-        const deadline = Date.now() + 20000;
-        while (Date.now() < deadline && !/match code (\S{9})/.test(said)) await sleep(20);
-        const code = /match code (\S{9})/.exec(said)[1];
+        const code = (await waitForMatch(() => said, /match code (\S{9})/, 20000))[1];
         const { page, errors } = await openAt();
         const typed = code.replace('-', '').toLowerCase();
         if (by === 'click') {

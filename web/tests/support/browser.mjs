@@ -6,13 +6,22 @@ import { serve } from './server.mjs';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export async function launchBrowser() {
+// moreArgs: Chromium's own options beyond these.
+export async function launchBrowser(moreArgs = []) {
   return puppeteer.launch({
     executablePath: process.env.RVX_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     // As root Chromium has no sandbox; the page's sound starts without a click in a test.
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio', ...moreArgs],
   });
+}
+
+// A key pressed as a player presses it: down, held for `ms`, up, and as long again before the next.
+export async function tap(page, key, ms = 40) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+  await sleep(ms);
 }
 
 // A server of the built page in siteDir and a browser, for the tests of one file: started before

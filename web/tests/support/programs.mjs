@@ -59,3 +59,14 @@ export function wineCommand(exe, args, seconds = 110) {
 export function wineEnvironment(more = {}) {
   return { ...process.env, WINEPREFIX: join(windowsBuild, 'wineprefix'), WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=', ...more };
 }
+
+// The first match of `pattern` in the text `read()` returns (a program's output so far), waited
+// for up to `ms`; null if it does not come.
+export async function waitForMatch(read, pattern, ms) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const found = pattern.exec(read());
+    if (found || Date.now() > deadline) return found;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
